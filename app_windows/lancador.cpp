@@ -1,0 +1,61 @@
+#include "lancador.h"
+
+#include "caminho.h"
+#include "navegador.h"
+#include "sistema.h"
+
+namespace {
+
+constexpr std::string_view kTitulo = "Vestrano";
+constexpr std::string_view kFalhaAoAbrir = "Não deu para abrir o navegador: ";
+constexpr std::string_view kSemNavegador =
+    "Não achei o Microsoft Edge nem o Google Chrome neste computador.\n\n"
+    "O Vestrano vai abrir no navegador padrão. Para usar a balança, instale o Google Chrome ou o Edge.";
+
+// Hands the address to the system's default web browser. rundll32 comes from
+// the system folder by its full path, never from a search that would find a
+// planted copy beside the launcher or in the current folder.
+void abrirNoPadrao(const std::string& endereco) {
+  const std::string sistema = pastaSistema();
+  if (sistema.empty()) return;
+  iniciarPrograma(juntarCaminho({sistema, "rundll32.exe"}), {"url.dll,FileProtocolHandler", endereco});
+}
+
+}  // namespace
+
+std::string pastaPerfil(std::string_view modo) {
+  const std::string nome = modo.empty() ? "navegador" : "navegador-" + std::string(modo);
+  std::string pasta = juntarCaminho({lerAmbiente("LOCALAPPDATA"), "Vestrano", nome});
+  criarPasta(pasta);  // on failure the browser is still started with this path
+  return pasta;
+}
+
+std::vector<std::string> argumentosNavegador(std::string_view pasta, const Abertura& abertura) {
+  std::vector<std::string> argumentos = {
+      "--user-data-dir=" + std::string(pasta),
+      "--no-first-run",
+      "--no-default-browser-check",
+      "--disable-features=Translate",
+      "--autoplay-policy=no-user-gesture-required",
+  };
+  if (abertura.emQuiosque) {
+    argumentos.push_back("--kiosk");
+    argumentos.push_back(abertura.endereco);
+  } else {
+    argumentos.push_back("--app=" + abertura.endereco);
+    argumentos.push_back("--start-maximized");
+  }
+  return argumentos;
+}
+
+void lancar(std::string_view modo, const std::vector<std::string>& argumentos) {
+  const Abertura abertura = lerOpcoes(modo, argumentos);
+  const std::string caminho = navegador();
+  if (caminho.empty()) {
+    aviso(kTitulo, kSemNavegador);  // waits for the user; only then the default browser
+    abrirNoPadrao(abertura.endereco);
+    return;
+  }
+  const std::string erro = iniciarPrograma(caminho, argumentosNavegador(pastaPerfil(modo), abertura));
+  if (!erro.empty()) aviso(kTitulo, std::string(kFalhaAoAbrir) + erro);
+}

@@ -1,0 +1,25 @@
+#ifndef VESTRANO_LANCADOR_H_
+#define VESTRANO_LANCADOR_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "opcoes.h"
+
+// The edition's own browser profile folder: "LOCALAPPDATA", "Vestrano" and
+// "navegador" (or "navegador-" + modo) joined, created with its parents when
+// missing. A failure to create it is ignored: the path comes back all the same.
+std::string pastaPerfil(std::string_view modo);
+
+// The browser's seven arguments: the profile folder, four fixed switches, and
+// either "--kiosk" and the address, or "--app=" + address and
+// "--start-maximized". Nothing is quoted here.
+std::vector<std::string> argumentosNavegador(std::string_view pasta, const Abertura& abertura);
+
+// One launch: reads the options, finds the browser and starts it; with no
+// browser, says so and hands the address to the default web browser. A
+// failed start is shown to the user; nothing is returned.
+void lancar(std::string_view modo, const std::vector<std::string>& argumentos);
+
+#endif  // VESTRANO_LANCADOR_H_

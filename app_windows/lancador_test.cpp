@@ -1,0 +1,110 @@
+#include "lancador.h"
+
+#include <gtest/gtest.h>
+
+#include "configuracao.h"
+#include "sistema_falso.h"
+
+namespace {
+
+using Chamadas = std::vector<std::vector<std::string>>;
+
+const std::string kSemNavegador =
+    "Não achei o Microsoft Edge nem o Google Chrome neste computador.\n\n"
+    "O Vestrano vai abrir no navegador padrão. Para usar a balança, instale o Google Chrome ou o Edge.";
+const std::string kEdge = "C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\msedge.exe";
+const std::string kPerfil = "C:\\Users\\Ana Maria\\AppData\\Local\\Vestrano\\navegador-totem";
+
+std::string origem() { return "https://" + std::string(configuracao::dominio); }
+
+class LancadorTeste : public testing::Test {
+ protected:
+  void SetUp() override {
+    mundo = SistemaFalso{};
+    mundo.ambiente = {{"ProgramFiles(x86)", "C:\\Program Files (x86)"},
+                      {"LOCALAPPDATA", "C:\\Users\\Ana Maria\\AppData\\Local"}};
+    mundo.caminhos[kEdge] = TipoCaminho::arquivo;
+  }
+  std::vector<std::string> iniciarEdge(std::vector<std::string> argumentos) {
+    std::vector<std::string> r = {"iniciar", kEdge};
+    r.insert(r.end(), argumentos.begin(), argumentos.end());
+    return r;
+  }
+  SistemaFalso& mundo = sistemaFalso();
+};
+
+TEST_F(LancadorTeste, ArgumentosNosDoisModos) {
+  const std::vector<std::string> fixos = {"--user-data-dir=C:\\p q", "--no-first-run", "--no-default-browser-check",
+                                          "--disable-features=Translate",
+                                          "--autoplay-policy=no-user-gesture-required"};
+  std::vector<std::string> quiosque = fixos, janela = fixos;
+  quiosque.insert(quiosque.end(), {"--kiosk", "https://x/a b"});
+  janela.insert(janela.end(), {"--app=https://x/a b", "--start-maximized"});
+  EXPECT_EQ(argumentosNavegador("C:\\p q", {"https://x/a b", true}), quiosque);
+  EXPECT_EQ(argumentosNavegador("C:\\p q", {"https://x/a b", false}), janela);
+}
+
+TEST_F(LancadorTeste, PastaPerfilPorEdicao) {
+  EXPECT_EQ(pastaPerfil("totem"), kPerfil);
+  EXPECT_EQ(pastaPerfil(""), "C:\\Users\\Ana Maria\\AppData\\Local\\Vestrano\\navegador");
+  EXPECT_EQ(pastaPerfil("totem"), kPerfil);  // an existing folder is reused
+  EXPECT_EQ(mundo.chamadas, (Chamadas{{"criarPasta", kPerfil},
+                                      {"criarPasta", "C:\\Users\\Ana Maria\\AppData\\Local\\Vestrano\\navegador"},
+                                      {"criarPasta", kPerfil}}));
+  mundo.ambiente.erase("LOCALAPPDATA");
+  EXPECT_EQ(pastaPerfil("balanca"), "Vestrano\\navegador-balanca");
+}
+
+TEST_F(LancadorTeste, IniciaOEdgeEmQuiosque) {
+  lancar("totem", {});
+  EXPECT_EQ(mundo.chamadas,
+            (Chamadas{{"criarPasta", kPerfil},
+                      iniciarEdge({"--user-data-dir=" + kPerfil, "--no-first-run", "--no-default-browser-check",
+                                   "--disable-features=Translate", "--autoplay-policy=no-user-gesture-required",
+                                   "--kiosk", origem() + "/app?modo=totem"})}));
+}
+
+TEST_F(LancadorTeste, JanelaEmVezDeQuiosque) {
+  lancar("totem", {"painel", "janela"});
+  ASSERT_EQ(mundo.chamadas.size(), 2u);
+  const std::vector<std::string>& inicio = mundo.chamadas[1];
+  ASSERT_EQ(inicio.size(), 9u);
+  EXPECT_EQ(inicio[7], "--app=" + origem() + "/painel");
+  EXPECT_EQ(inicio[8], "--start-maximized");
+}
+
+TEST_F(LancadorTeste, FalhaAoCriarAPastaEIgnorada) {
+  mundo.falhaCriarPasta = "Acesso negado.";
+  lancar("totem", {});
+  ASSERT_EQ(mundo.chamadas.size(), 2u);
+  EXPECT_EQ(mundo.chamadas[1][0], "iniciar");
+  EXPECT_EQ(mundo.chamadas[1][2], "--user-data-dir=" + kPerfil);
+}
+
+TEST_F(LancadorTeste, FalhaAoIniciarDaUmAvisoESemMaisNada) {
+  mundo.falhaIniciar = "Formato de EXE inválido para C:\\x.exe.";
+  lancar("totem", {});
+  ASSERT_EQ(mundo.chamadas.size(), 3u);
+  EXPECT_EQ(mundo.chamadas[1][0], "iniciar");
+  EXPECT_EQ(mundo.chamadas[2], (std::vector<std::string>{
+                                   "aviso", "Vestrano",
+                                   "Não deu para abrir o navegador: Formato de EXE inválido para C:\\x.exe."}));
+}
+
+TEST_F(LancadorTeste, SemNavegadorAvisaEDepoisAbreNoPadrao) {
+  mundo.caminhos.clear();
+  lancar("totem", {"janela", "totem", "loja"});
+  EXPECT_EQ(mundo.chamadas,
+            (Chamadas{{"aviso", "Vestrano", kSemNavegador},
+                      {"iniciar", "C:\\Windows\\system32\\rundll32.exe", "url.dll,FileProtocolHandler",
+                       "https://loja." + std::string(configuracao::dominio) + "/totem"}}));
+}
+
+TEST_F(LancadorTeste, SemPastaDoSistemaNaoProcuraRundll32) {
+  mundo.caminhos.clear();
+  mundo.sistema.clear();
+  lancar("totem", {});
+  EXPECT_EQ(mundo.chamadas, (Chamadas{{"aviso", "Vestrano", kSemNavegador}}));
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+#ifndef VESTRANO_SISTEMA_H_
+#define VESTRANO_SISTEMA_H_
+
+// The platform layer: the only way the launcher reaches the operating
+// system. Plain values in, plain values out, texts in UTF-8. An operation
+// that can fail gives back a text describing the failure, empty on success.
+// sistema_windows.cpp is the real one; the host tests link a stand-in.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The launcher's own command line, as the system keeps it.
+std::u16string linhaComando();
+
+// An environment variable's value; an unset variable reads as empty.
+std::string lerAmbiente(std::string_view nome);
+
+// What a path names, links followed. Any failure of the query is `ausente`.
+enum class TipoCaminho { ausente, arquivo, pasta };
+TipoCaminho tipoDe(std::string_view caminho);
+
+// Creates a folder and its missing parents; an existing folder is no error.
+std::string criarPasta(std::string_view caminho);
+
+// Starts `programa` (a full path: nothing is searched for) with these
+// arguments, quoted so that the child's CommandLineToArgvW reads them back
+// exactly. The child inherits the environment and the current folder, has
+// the null device as its standard input and outputs, and is not waited for.
+std::string iniciarPrograma(std::string_view programa, const std::vector<std::string>& argumentos);
+
+// The system folder (system32), or the empty text if it cannot be had.
+std::string pastaSistema();
+
+// An information message box with a single OK button and no owner; returns
+// when the user closes it. user32.dll is loaded, from the system folder only,
+// when a notice is shown and not before.
+void aviso(std::string_view titulo, std::string_view texto);
+
+#endif  // VESTRANO_SISTEMA_H_

@@ -1,0 +1,147 @@
+// The platform layer on Windows: the one file that includes <windows.h>.
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include "linha_comando.h"
+#include "sistema.h"
+#include "texto.h"
+
+namespace {
+
+// wchar_t is UTF-16 on Windows.
+std::wstring largo(std::string_view utf8) {
+  const std::u16string u = paraUtf16(utf8);
+  return std::wstring(u.begin(), u.end());
+}
+
+std::string estreito(const wchar_t* texto, size_t tamanho) {
+  return paraUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(texto), tamanho));
+}
+
+// The system's description of an error, with any "%1" filled in with the
+// path concerned (some texts, "Bad EXE format for %1." among them, hold one).
+std::string textoErro(DWORD codigo, std::string_view caminho) {
+  wchar_t* buffer = nullptr;
+  const DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      codigo, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::string texto = n > 0 ? estreito(buffer, n) : "erro " + std::to_string(codigo);
+  LocalFree(buffer);
+  while (!texto.empty() && (texto.back() == '\n' || texto.back() == '\r' || texto.back() == ' '))
+    texto.pop_back();
+  for (size_t i = texto.find("%1"); i != std::string::npos; i = texto.find("%1", i + caminho.size()))
+    texto.replace(i, 2, caminho);
+  return texto;
+}
+
+}  // namespace
+
+std::u16string linhaComando() {
+  return std::u16string(reinterpret_cast<const char16_t*>(GetCommandLineW()));
+}
+
+std::string lerAmbiente(std::string_view nome) {
+  const std::wstring n = largo(nome);
+  std::wstring valor(64, L'\0');
+  for (;;) {
+    SetLastError(ERROR_SUCCESS);
+    const DWORD tamanho = GetEnvironmentVariableW(n.c_str(), valor.data(), static_cast<DWORD>(valor.size()));
+    if (tamanho == 0) return std::string();  // unset, empty, or unreadable
+    if (tamanho < valor.size()) return estreito(valor.data(), tamanho);
+    valor.resize(tamanho);  // too small: `tamanho` counts the closing NUL
+  }
+}
+
+TipoCaminho tipoDe(std::string_view caminho) {
+  const std::wstring p = largo(caminho);
+  WIN32_FILE_ATTRIBUTE_DATA dados;
+  if (p.empty() || !GetFileAttributesExW(p.c_str(), GetFileExInfoStandard, &dados)) return TipoCaminho::ausente;
+  DWORD atributos = dados.dwFileAttributes;
+  if (atributos & FILE_ATTRIBUTE_REPARSE_POINT) {
+    // A link: ask about its target instead, by opening it.
+    const HANDLE h = CreateFileW(p.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return TipoCaminho::ausente;
+    BY_HANDLE_FILE_INFORMATION info;
+    const BOOL ok = GetFileInformationByHandle(h, &info);
+    CloseHandle(h);
+    if (!ok) return TipoCaminho::ausente;
+    atributos = info.dwFileAttributes;
+  }
+  return (atributos & FILE_ATTRIBUTE_DIRECTORY) ? TipoCaminho::pasta : TipoCaminho::arquivo;
+}
+
+std::string criarPasta(std::string_view caminho) {
+  const std::wstring p = largo(caminho);
+  if (CreateDirectoryW(p.c_str(), nullptr)) return std::string();
+  DWORD erro = GetLastError();
+  if (erro == ERROR_PATH_NOT_FOUND) {
+    // Create the parents first, then try again.
+    const size_t barra = caminho.find_last_of('\\');
+    if (barra != std::string_view::npos && barra > 0 && criarPasta(caminho.substr(0, barra)).empty()) {
+      if (CreateDirectoryW(p.c_str(), nullptr)) return std::string();
+      erro = GetLastError();
+    }
+  }
+  if (erro == ERROR_ALREADY_EXISTS && tipoDe(caminho) == TipoCaminho::pasta) return std::string();
+  return textoErro(erro, caminho);
+}
+
+std::string iniciarPrograma(std::string_view programa, const std::vector<std::string>& argumentos) {
+  const std::wstring aplicativo = largo(programa);
+  std::wstring linha = largo(montarLinhaComando(programa, argumentos));
+
+  // The null device as standard input and outputs, and the only handle the
+  // child inherits.
+  SECURITY_ATTRIBUTES herdavel = {sizeof herdavel, nullptr, TRUE};
+  HANDLE nulo = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &herdavel,
+                            OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOEXW inicio = {};
+  inicio.StartupInfo.cb = sizeof inicio;
+  alignas(void*) char atributos[128];
+  SIZE_T tamanho = sizeof atributos;
+  DWORD flags = 0;
+  if (nulo != INVALID_HANDLE_VALUE) {
+    inicio.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    inicio.StartupInfo.hStdInput = inicio.StartupInfo.hStdOutput = inicio.StartupInfo.hStdError = nulo;
+    auto* lista = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(atributos);
+    if (InitializeProcThreadAttributeList(lista, 1, 0, &tamanho) &&
+        UpdateProcThreadAttribute(lista, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &nulo, sizeof nulo, nullptr,
+                                  nullptr)) {
+      inicio.lpAttributeList = lista;
+      flags = EXTENDED_STARTUPINFO_PRESENT;
+    }
+  }
+
+  PROCESS_INFORMATION processo;
+  const BOOL ok = CreateProcessW(aplicativo.c_str(), linha.data(), nullptr, nullptr, flags != 0, flags, nullptr,
+                                 nullptr, &inicio.StartupInfo, &processo);
+  const DWORD erro = GetLastError();
+  if (inicio.lpAttributeList) DeleteProcThreadAttributeList(inicio.lpAttributeList);
+  if (nulo != INVALID_HANDLE_VALUE) CloseHandle(nulo);
+  if (!ok) return textoErro(erro, programa);
+  CloseHandle(processo.hThread);  // the child is never watched
+  CloseHandle(processo.hProcess);
+  return std::string();
+}
+
+std::string pastaSistema() {
+  wchar_t pasta[MAX_PATH];
+  const UINT n = GetSystemDirectoryW(pasta, MAX_PATH);
+  return n > 0 && n < MAX_PATH ? estreito(pasta, n) : std::string();
+}
+
+void aviso(std::string_view titulo, std::string_view texto) {
+  using MessageBoxW_t = int(WINAPI*)(HWND, LPCWSTR, LPCWSTR, UINT);
+  const HMODULE user32 = LoadLibraryExW(L"user32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (!user32) return;
+  const auto caixa = reinterpret_cast<MessageBoxW_t>(GetProcAddress(user32, "MessageBoxW"));
+  if (!caixa) return;
+  // A text with a NUL in it cannot become a C string: it goes as no text.
+  const std::wstring t = largo(titulo), c = largo(texto);
+  const auto ouNada = [](std::string_view s, const std::wstring& w) {
+    return s.find('\0') == std::string_view::npos ? w.c_str() : nullptr;
+  };
+  caixa(nullptr, ouNada(texto, c), ouNada(titulo, t), MB_OK | MB_ICONINFORMATION);
+}
