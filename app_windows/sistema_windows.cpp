@@ -136,7 +136,7 @@ void aviso(std::string_view titulo, std::string_view texto) {
   using MessageBoxW_t = int(WINAPI*)(HWND, LPCWSTR, LPCWSTR, UINT);
   const HMODULE user32 = LoadLibraryExW(L"user32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (!user32) return;
-  const auto caixa = reinterpret_cast<MessageBoxW_t>(GetProcAddress(user32, "MessageBoxW"));
+  const auto caixa = reinterpret_cast<MessageBoxW_t>(reinterpret_cast<void*>(GetProcAddress(user32, "MessageBoxW")));
   if (!caixa) return;
   // A text with a NUL in it cannot become a C string: it goes as no text.
   const std::wstring t = largo(titulo), c = largo(texto);

@@ -1,0 +1,52 @@
+# Shared by the scripts: package installs, a throwaway Wine prefix, a virtual display.
+# Sourced, never run.
+
+raiz=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# Installs the Debian packages that are missing (apt-get, as root or through sudo).
+instalar_pacotes() {
+  local faltam=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltam+=("$p")
+  done
+  [ ${#faltam[@]} -eq 0 ] && return 0
+  echo "Installing: ${faltam[*]}" >&2
+  local como=()
+  [ "$(id -u)" -eq 0 ] || como=(sudo)
+  "${como[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${como[@]}" apt-get install -y -qq --no-install-recommends "${faltam[@]}" >/dev/null
+}
+
+PACOTES_BUILD=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64)
+PACOTES_WINE=(wine wine64 xvfb xdotool x11-utils imagemagick)
+
+# A Wine prefix of our own in a temporary folder, ready for use; removed, with
+# its wineserver, when the calling script exits.
+preparar_wine() {
+  export WINEPREFIX
+  WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/vestrano-wine.XXXXXX")
+  export WINEDEBUG=-all WINEARCH=win64
+  # No Mono or Gecko install dialogs.
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  _limpezas+=("wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; rm -rf '$WINEPREFIX'")
+  wineboot -i >/dev/null 2>&1
+  # Unmanaged windows: a closed message box then costs no 2-second wait.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+  wineserver -w
+}
+
+# An Xvfb display of our own, stopped when the calling script exits.
+iniciar_xvfb() {
+  local n=90
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  _limpezas+=("kill $! 2>/dev/null")
+  export DISPLAY=":$n"
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+  echo "Xvfb did not start on $DISPLAY" >&2
+  return 1
+}
+
+# Undone in reverse order when the calling script exits.
+_limpezas=()
+trap 'for ((_i = ${#_limpezas[@]} - 1; _i >= 0; _i--)); do eval "${_limpezas[_i]}"; done' EXIT
