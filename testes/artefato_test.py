@@ -1,0 +1,104 @@
+#!/usr/bin/python3
+"""Checks the built executable's identity: machine, subsystem, imports,
+no manifest, the icon group and the version block, all under 0x0416."""
+import struct
+import sys
+import unittest
+
+import pefile
+
+EXE = None
+LINGUA = 0x0416
+TAMANHOS_BITMAP = [16, 20, 24, 32, 40, 48, 64, 128]
+DLLS_DO_SISTEMA = {"kernel32.dll", "msvcrt.dll", "ntdll.dll", "advapi32.dll", "kernelbase.dll"}
+
+
+def recursos(pe):
+    """(type, name, language, data) of every resource."""
+    for tipo in pe.DIRECTORY_ENTRY_RESOURCE.entries:
+        for nome in tipo.directory.entries:
+            for lingua in nome.directory.entries:
+                d = lingua.data.struct
+                yield tipo.id, nome.id, lingua.id, pe.get_data(d.OffsetToData, d.Size)
+
+
+class Artefato(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.pe = pefile.PE(EXE)
+        cls.recursos = list(recursos(cls.pe))
+
+    def do_tipo(self, tipo):
+        return {nome: dados for t, nome, _, dados in self.recursos if t == tipo}
+
+    def test_x86_64_gui(self):
+        self.assertEqual(self.pe.FILE_HEADER.Machine, pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_AMD64"])
+        self.assertEqual(self.pe.OPTIONAL_HEADER.Subsystem, pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"])
+
+    def test_importa_so_do_sistema_e_nao_user32(self):
+        dlls = {e.dll.decode().lower() for e in self.pe.DIRECTORY_ENTRY_IMPORT}
+        self.assertLessEqual(dlls, DLLS_DO_SISTEMA)
+        self.assertNotIn("user32.dll", dlls)
+        self.assertNotIn("shell32.dll", dlls)
+        self.assertFalse(hasattr(self.pe, "DIRECTORY_ENTRY_DELAY_IMPORT"))
+
+    def test_sem_manifesto(self):
+        self.assertEqual(self.do_tipo(pefile.RESOURCE_TYPE["RT_MANIFEST"]), {})
+
+    def test_tudo_em_portugues_do_brasil(self):
+        self.assertTrue(self.recursos)
+        for tipo, nome, lingua, _ in self.recursos:
+            self.assertEqual(lingua, LINGUA, "resource %s/%s" % (tipo, nome))
+
+    def test_icone(self):
+        grupos = self.do_tipo(pefile.RESOURCE_TYPE["RT_GROUP_ICON"])
+        self.assertEqual(list(grupos), [1])
+        icones = self.do_tipo(pefile.RESOURCE_TYPE["RT_ICON"])
+        reservado, tipo, n = struct.unpack_from("<HHH", grupos[1])
+        self.assertEqual((reservado, tipo, n), (0, 1, 9))
+        vistos = []
+        for i in range(n):
+            largura, altura, cores, _, planos, bits, tamanho, ident = struct.unpack_from("<BBBBHHIH", grupos[1], 6 + 14 * i)
+            largura, altura = largura or 256, altura or 256
+            self.assertEqual((largura, bits, cores), (altura, 32, 0))
+            imagem = icones[ident]
+            self.assertEqual(len(imagem), tamanho)
+            if largura == 256:
+                self.assertEqual(imagem[:8], b"\x89PNG\r\n\x1a\n")
+            else:
+                cabecalho, w, h2, _, bpp = struct.unpack_from("<IiiHH", imagem)
+                self.assertEqual((cabecalho, w, h2, bpp), (40, largura, 2 * largura, 32))
+            vistos.append(largura)
+        self.assertEqual(sorted(vistos), TAMANHOS_BITMAP + [256])
+
+    def test_bloco_de_versao(self):
+        fixo = self.pe.VS_FIXEDFILEINFO[0]
+        um = (1 << 16, 0)
+        self.assertEqual((fixo.FileVersionMS, fixo.FileVersionLS), um)
+        self.assertEqual((fixo.ProductVersionMS, fixo.ProductVersionLS), um)
+        self.assertEqual(fixo.FileOS, 0x40004)
+        self.assertEqual(fixo.FileType, 1)
+        tabelas, traducoes = {}, []
+        for info in self.pe.FileInfo[0]:
+            for tabela in getattr(info, "StringTable", []):
+                tabelas[tabela.LangID.decode()] = {k.decode(): v.decode() for k, v in tabela.entries.items()}
+            for var in getattr(info, "Var", []):
+                traducoes.append(var.entry.get(b"Translation"))
+        self.assertEqual(list(tabelas), ["041604b0"])
+        self.assertEqual(traducoes, ["0x0416 0x04b0"])
+        campos = tabelas["041604b0"]
+        self.assertEqual({k: v for k, v in campos.items() if k not in ("CompanyName", "LegalCopyright")}, {
+            "FileDescription": "Vestrano Autoatendimento",
+            "FileVersion": "1.0.0.0",
+            "InternalName": "Vestrano-Autoatendimento",
+            "OriginalFilename": "Vestrano-Autoatendimento.exe",
+            "ProductName": "Vestrano-Autoatendimento",
+            "ProductVersion": "1.0.0.0",
+        })
+        self.assertIn("Vestrano", campos["CompanyName"])
+        self.assertIn("Vestrano", campos["LegalCopyright"])
+
+
+if __name__ == "__main__":
+    EXE = sys.argv.pop(1)
+    unittest.main(verbosity=2)

@@ -1,0 +1,98 @@
+// The end-to-end tests' hand on the Windows side. Wine fills "ProgramFiles",
+// "ProgramFiles(x86)" and "LOCALAPPDATA" from its own profile whatever the
+// Unix environment says, so the environment is set here, in the block given
+// to CreateProcessW.
+//
+//   executor [--cwd PASTA] [--set NOME=VALOR]... [--unset NOME]... -- PROGRAMA [ARGUMENTOS...]
+//     starts PROGRAMA, waits at most 60 s, and ends with its exit status
+//     (124 when it had to be stopped).
+//   executor --caixa TITULO
+//     prints, in UTF-8, the text of the message box with that title (exit 1
+//     when there is none).
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "linha_comando.h"
+#include "texto.h"
+
+namespace {
+
+std::string utf8(const std::wstring& w) { return paraUtf8(std::u16string(w.begin(), w.end())); }
+std::wstring largo(const std::string& s) {
+  const std::u16string u = paraUtf16(s);
+  return std::wstring(u.begin(), u.end());
+}
+
+std::wstring maiusculas(std::wstring s) {
+  for (wchar_t& c : s) c = static_cast<wchar_t>(towupper(c));
+  return s;
+}
+
+int lerCaixa(const std::wstring& titulo) {
+  const HWND caixa = FindWindowW(L"#32770", titulo.c_str());
+  if (!caixa) return 1;
+  wchar_t texto[4096] = {};
+  GetDlgItemTextW(caixa, 0xFFFF, texto, 4096);  // a message box's text control
+  std::fputs(utf8(texto).c_str(), stdout);
+  return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc == 3 && std::wstring(argv[1]) == L"--caixa") return lerCaixa(argv[2]);
+
+  // The current environment, by upper-cased name (Windows names ignore case).
+  std::map<std::wstring, std::wstring> ambiente;
+  const wchar_t* bloco = GetEnvironmentStringsW();
+  for (const wchar_t* p = bloco; *p; p += wcslen(p) + 1) {
+    const std::wstring linha = p;
+    const size_t igual = linha.find(L'=', 1);
+    if (igual != std::wstring::npos) ambiente[maiusculas(linha.substr(0, igual))] = linha;
+  }
+
+  std::wstring pasta;
+  int i = 1;
+  for (; i < argc && std::wstring(argv[i]) != L"--"; i += 2) {
+    const std::wstring opcao = argv[i], valor = i + 1 < argc ? argv[i + 1] : L"";
+    if (opcao == L"--cwd") {
+      pasta = valor;
+    } else if (opcao == L"--set") {
+      ambiente[maiusculas(valor.substr(0, valor.find(L'=')))] = valor;
+    } else if (opcao == L"--unset") {
+      ambiente.erase(maiusculas(valor));
+    }
+  }
+  if (i + 1 >= argc) return 2;
+  const std::wstring programa = argv[i + 1];
+  std::vector<std::string> argumentos;
+  for (int k = i + 2; k < argc; ++k) argumentos.push_back(utf8(argv[k]));
+
+  std::wstring novo;
+  for (const auto& [nome, linha] : ambiente) novo += linha + L'\0';
+  novo += L'\0';
+  std::wstring linha = largo(montarLinhaComando(utf8(programa), argumentos));
+
+  STARTUPINFOW inicio = {};
+  inicio.cb = sizeof inicio;
+  PROCESS_INFORMATION processo;
+  if (!CreateProcessW(programa.c_str(), linha.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
+                      novo.data(), pasta.empty() ? nullptr : pasta.c_str(), &inicio, &processo)) {
+    std::fprintf(stderr, "CreateProcessW: erro %lu\n", GetLastError());
+    return 3;
+  }
+  DWORD status = 124;
+  if (WaitForSingleObject(processo.hProcess, 60000) == WAIT_OBJECT_0)
+    GetExitCodeProcess(processo.hProcess, &status);
+  else
+    TerminateProcess(processo.hProcess, 124);
+  CloseHandle(processo.hThread);
+  CloseHandle(processo.hProcess);
+  return static_cast<int>(status);
+}

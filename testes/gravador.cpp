@@ -1,0 +1,68 @@
+// A recording stand-in for the programs that the launcher starts (the
+// browser, rundll32) and for the command-line round trip: it writes what the
+// system's CommandLineToArgvW gives it, then, if asked, stays running.
+//
+// Environment: GRAVADOR_ARQUIVO, the file to write (else
+// <name>-<pid>.bin in the folder GRAVADOR_PASTA); GRAVADOR_ESPERAR=1, stay until a file "liberar"
+// appears beside the record (at most a minute), then leave "<record>.fim".
+// The record is UTF-16LE: this program's path, then each argument after its
+// own name, each ended by a NUL. It appears whole or not at all.
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+
+namespace {
+
+std::wstring ambiente(const wchar_t* nome) {
+  wchar_t valor[4096];
+  const DWORD n = GetEnvironmentVariableW(nome, valor, 4096);
+  return n > 0 && n < 4096 ? std::wstring(valor, n) : std::wstring();
+}
+
+bool existe(const std::wstring& caminho) { return GetFileAttributesW(caminho.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+void escrever(const std::wstring& caminho, const std::wstring& conteudo) {
+  const std::wstring temporario = caminho + L".tmp";
+  const HANDLE h = CreateFileW(temporario.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  DWORD escritos;
+  WriteFile(h, conteudo.data(), static_cast<DWORD>(conteudo.size() * sizeof(wchar_t)), &escritos, nullptr);
+  CloseHandle(h);
+  MoveFileExW(temporario.c_str(), caminho.c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  wchar_t proprio[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(nullptr, proprio, MAX_PATH);
+  std::wstring conteudo(proprio, n);
+  conteudo += L'\0';
+  int total = 0;
+  wchar_t** argumentos = CommandLineToArgvW(GetCommandLineW(), &total);
+  for (int i = 1; i < total; ++i) {
+    conteudo += argumentos[i];
+    conteudo += L'\0';
+  }
+  LocalFree(argumentos);
+
+  std::wstring arquivo = ambiente(L"GRAVADOR_ARQUIVO");
+  if (arquivo.empty()) {
+    const std::wstring pasta = ambiente(L"GRAVADOR_PASTA");
+    if (pasta.empty()) return 1;
+    std::wstring nome(proprio, n);
+    nome = nome.substr(nome.find_last_of(L'\\') + 1);
+    arquivo = pasta + L"\\" + nome + L"-" + std::to_wstring(GetCurrentProcessId()) + L".bin";
+  }
+  escrever(arquivo, conteudo);
+
+  if (ambiente(L"GRAVADOR_ESPERAR") == L"1") {
+    const std::wstring liberar = arquivo.substr(0, arquivo.find_last_of(L'\\') + 1) + L"liberar";
+    for (int i = 0; i < 1200 && !existe(liberar); ++i) Sleep(50);
+    escrever(arquivo + L".fim", L"");
+  }
+  return 0;
+}
