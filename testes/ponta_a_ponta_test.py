@@ -1,0 +1,261 @@
+#!/usr/bin/python3
+"""The built launcher, end to end, under Wine.
+
+A recording stand-in (gravador.exe) is put where the browsers and rundll32
+would be; executor.exe starts the launcher with an environment set from the
+Windows side. Notices are read from the real message box under Xvfb, shot to
+VESTRANO_CAPTURAS and closed with xdotool.
+
+Needs WINEPREFIX (a throwaway prefix) and DISPLAY, as scripts/test sets them,
+and VESTRANO_EXE, VESTRANO_BIN, VESTRANO_CAPTURAS, VESTRANO_MODO, VESTRANO_DOMINIO.
+"""
+import glob
+import ntpath
+import os
+import shutil
+import subprocess
+import time
+import unittest
+
+PREFIXO = os.environ["WINEPREFIX"]
+EXE = os.environ["VESTRANO_EXE"]
+BIN = os.environ["VESTRANO_BIN"]
+CAPTURAS = os.environ["VESTRANO_CAPTURAS"]
+MODO = os.environ["VESTRANO_MODO"]
+DOMINIO = os.environ["VESTRANO_DOMINIO"]
+
+EDGE = r"Microsoft\Edge\Application\msedge.exe"
+CHROME = r"Google\Chrome\Application\chrome.exe"
+SISTEMA = r"C:\windows\system32"
+EDICAO = MODO in ("totem", "balanca")
+INICIAL = "https://%s/app" % DOMINIO + ("?modo=" + MODO if EDICAO else "")
+PERFIL = "navegador-" + MODO if MODO else "navegador"
+SEM_NAVEGADOR = ("Não achei o Microsoft Edge nem o Google Chrome neste computador.\n\n"
+                 "O Vestrano vai abrir no navegador padrão. Para usar a balança, instale o Google Chrome ou o Edge.")
+
+
+def unix(caminho):
+    """The prefix's file for a C:\\ path."""
+    assert caminho[:3].upper() == "C:\\", caminho
+    return os.path.join(PREFIXO, "drive_c", *caminho[3:].split("\\"))
+
+
+def esperar(condicao, segundos=20):
+    fim = time.monotonic() + segundos
+    while time.monotonic() < fim:
+        valor = condicao()
+        if valor:
+            return valor
+        time.sleep(0.05)
+    return condicao()
+
+
+def argumentos_navegador(perfil, endereco, quiosque):
+    fixos = ["--user-data-dir=" + perfil, "--no-first-run", "--no-default-browser-check",
+             "--disable-features=Translate", "--autoplay-policy=no-user-gesture-required"]
+    return fixos + (["--kiosk", endereco] if quiosque else ["--app=" + endereco, "--start-maximized"])
+
+
+class Cena:
+    """A folder of its own under C:\\vt for one case: the launcher, the three
+    base folders, a current folder and the records."""
+    contador = 0
+
+    def __init__(self):
+        Cena.contador += 1
+        self.raiz = r"C:\vt\cena %d" % Cena.contador  # a space in every path
+        self.lancador = self.raiz + r"\lancador\Vestrano-Autoatendimento.exe"
+        self.atual = self.raiz + r"\atual"
+        self.registros = self.raiz + r"\registros"
+        self.ambiente = {
+            "ProgramFiles": self.raiz + r"\pf",
+            "ProgramFiles(x86)": self.raiz + r"\pf86",
+            "LOCALAPPDATA": self.raiz + r"\Ana Maria\AppData\Local",
+        }
+        shutil.rmtree(unix(self.raiz), ignore_errors=True)
+        for pasta in (self.atual, self.registros, *self.ambiente.values()):
+            os.makedirs(unix(pasta), exist_ok=True)
+        self.instalar(self.lancador, EXE)
+
+    def instalar(self, caminho, origem=None):
+        os.makedirs(os.path.dirname(unix(caminho)), exist_ok=True)
+        shutil.copyfile(origem or os.path.join(BIN, "gravador.exe"), unix(caminho))
+
+    def iniciar(self, argumentos):
+        comando = ["wine", os.path.join(BIN, "executor.exe"), "--cwd", self.atual,
+                   "--set", "GRAVADOR_PASTA=" + self.registros, "--set", "GRAVADOR_ESPERAR=1"]
+        ambiente = dict(self.ambiente)
+        # Wine gives a 64-bit process ProgramFiles from ProgramW6432.
+        ambiente["ProgramW6432"] = ambiente["ProgramFiles"]
+        for nome, valor in ambiente.items():
+            comando += ["--unset", nome] if valor is None else ["--set", "%s=%s" % (nome, valor)]
+        return subprocess.Popen(comando + ["--", self.lancador] + argumentos,
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+
+    def registros_feitos(self):
+        return sorted(glob.glob(os.path.join(unix(self.registros), "*.bin")))
+
+    def ler(self, arquivo):
+        with open(arquivo, "rb") as f:
+            partes = f.read().decode("utf-16-le").split("\0")[:-1]
+        return partes[0], partes[1:]
+
+    def liberar(self):
+        open(os.path.join(unix(self.registros), "liberar"), "w").close()
+
+
+class ComNavegador(unittest.TestCase):
+    """The launcher finds the stand-in browser, starts it and ends at once."""
+
+    def lancar(self, cena, argumentos, esperado, perfil, endereco, quiosque):
+        executor = cena.iniciar(argumentos)
+        status = executor.wait(timeout=90)
+        # The launcher has ended; the browser waits for "liberar", so it runs on.
+        self.assertEqual(status, 0)
+        registros = esperar(cena.registros_feitos)
+        self.assertEqual(len(registros), 1, registros)
+        self.assertFalse(os.path.exists(registros[0] + ".fim"), "the browser ended before the launcher")
+        programa, recebidos = cena.ler(registros[0])
+        cena.liberar()
+        self.assertEqual(programa.lower(), esperado.lower())
+        self.assertEqual(recebidos, argumentos_navegador(perfil, endereco, quiosque))
+        perfil_absoluto = perfil if perfil[1:2] == ":" else cena.atual + "\\" + perfil
+        self.assertTrue(os.path.isdir(unix(perfil_absoluto)), perfil_absoluto)
+        self.assertTrue(esperar(lambda: os.path.exists(registros[0] + ".fim")))
+
+    def caso(self, argumentos=(), instalar=(EDGE,), base="ProgramFiles(x86)", endereco=INICIAL, quiosque=EDICAO,
+             ambiente=None, pastas=()):
+        cena = Cena()
+        cena.ambiente.update(ambiente or {})
+        for b, relativo in pastas:
+            os.makedirs(unix(cena.ambiente[b] + "\\" + relativo))
+        for item in instalar:
+            b, relativo = item if isinstance(item, tuple) else (base, item)
+            cena.instalar((cena.ambiente[b] or cena.atual) + "\\" + relativo)
+        esperado = cena.ambiente[base] + "\\" + (instalar[0] if isinstance(instalar[0], str) else instalar[0][1])
+        local = cena.ambiente["LOCALAPPDATA"]
+        perfil = (local + "\\" if local else "") + "Vestrano\\" + PERFIL
+        self.lancar(cena, list(argumentos), esperado, perfil, endereco, quiosque)
+        return cena
+
+    def test_sem_argumentos(self):
+        self.caso()
+
+    def test_janela(self):
+        self.caso(["janela"], quiosque=False)
+
+    def test_rotulo(self):
+        self.caso(["--TOTEM", "Loja-1"], endereco="https://loja-1.%s/totem" % DOMINIO, quiosque=True)
+
+    def test_url_aceita(self):
+        endereco = "https://loja.%s/Caminho?x=1&y=\"2\"" % DOMINIO
+        self.caso(["url", endereco], endereco=endereco)
+
+    def test_url_recusada(self):
+        for url in ("https://evil.test/", "https://evil.test\\.%s/" % DOMINIO, "http://%s/" % DOMINIO):
+            with self.subTest(url=url):
+                self.caso(["url", url])
+
+    def test_edge_antes_do_chrome(self):
+        self.caso(instalar=[("LOCALAPPDATA", EDGE), ("ProgramFiles", CHROME)], base="LOCALAPPDATA")
+
+    def test_edge_x86_antes_do_64(self):
+        self.caso(instalar=[("ProgramFiles(x86)", EDGE), ("ProgramFiles", EDGE)], base="ProgramFiles(x86)")
+
+    def test_chrome_64_antes_do_x86(self):
+        self.caso(instalar=[("ProgramFiles", CHROME), ("ProgramFiles(x86)", CHROME)], base="ProgramFiles")
+
+    def test_pasta_chamada_msedge_exe(self):
+        self.caso(instalar=[("ProgramFiles", EDGE)], base="ProgramFiles", pastas=[("ProgramFiles(x86)", EDGE)])
+
+    def test_sem_program_files_x86(self):
+        # Edge where the variable would point and in the current folder: neither is looked at.
+        self.caso(instalar=[("ProgramFiles", CHROME), ("ProgramFiles(x86)", EDGE)], base="ProgramFiles",
+                  ambiente={"ProgramFiles(x86)": None})
+
+    def test_sem_localappdata(self):
+        self.caso(ambiente={"LOCALAPPDATA": None})
+
+    def test_perfil_com_espaco(self):
+        self.caso(ambiente={"LOCALAPPDATA": r"C:\vt\Usuário Com Espaço\AppData\Local"})
+
+
+def caixa_aberta():
+    saida = subprocess.run(["xdotool", "search", "--name", "^Vestrano$"], capture_output=True, text=True).stdout
+    return saida.split()[0] if saida.split() else None
+
+
+class Avisos(unittest.TestCase):
+    """The message boxes, read on the Windows side, shot and closed under Xvfb."""
+
+    @classmethod
+    def setUpClass(cls):
+        # The system folder's rundll32 becomes the stand-in, run as a native program.
+        cls.rundll32 = unix(SISTEMA + r"\rundll32.exe")
+        shutil.copyfile(cls.rundll32, cls.rundll32 + ".original")
+        shutil.copyfile(os.path.join(BIN, "gravador.exe"), cls.rundll32)
+        subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\DllOverrides", "/v", "rundll32.exe",
+                        "/d", "native", "/f"], capture_output=True, check=True)
+        os.makedirs(CAPTURAS, exist_ok=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.move(cls.rundll32 + ".original", cls.rundll32)
+        subprocess.run(["wine", "reg", "delete", r"HKCU\Software\Wine\DllOverrides", "/v", "rundll32.exe", "/f"],
+                       capture_output=True)
+
+    def ler_e_fechar(self, executor, captura):
+        janela = esperar(caixa_aberta)
+        self.assertIsNotNone(janela, "no message box appeared")
+        texto = subprocess.run(["wine", os.path.join(BIN, "executor.exe"), "--caixa", "Vestrano"],
+                               capture_output=True).stdout.decode("utf-8")
+        time.sleep(0.3)
+        subprocess.run(["import", "-window", janela, os.path.join(CAPTURAS, captura)], capture_output=True)
+        return janela, texto
+
+    def fechar(self, janela):
+        subprocess.run(["xdotool", "windowfocus", "--sync", janela, "key", "Return"], check=True)
+        self.assertTrue(esperar(lambda: caixa_aberta() is None, 10), "the box did not close")
+
+    def test_sem_navegador_avisa_e_depois_abre_no_padrao(self):
+        cena = Cena()
+        plantados = [cena.atual + r"\rundll32.exe", ntpath.dirname(cena.lancador) + r"\rundll32.exe"]
+        for p in plantados:
+            cena.instalar(p)
+        executor = cena.iniciar(["janela", "totem", "loja"])
+        janela, texto = self.ler_e_fechar(executor, "sem-navegador.png")
+        self.assertEqual(texto.replace("\r\n", "\n"), SEM_NAVEGADOR)
+        time.sleep(1)
+        self.assertEqual(cena.registros_feitos(), [], "something started before the box was closed")
+        self.fechar(janela)
+        self.assertEqual(executor.wait(timeout=60), 0)
+        registros = esperar(cena.registros_feitos)
+        cena.liberar()
+        self.assertEqual(len(registros), 1, registros)
+        programa, recebidos = cena.ler(registros[0])
+        self.assertEqual(programa.lower(), (SISTEMA + r"\rundll32.exe").lower())
+        self.assertEqual(recebidos, ["url.dll,FileProtocolHandler", "https://loja.%s/totem" % DOMINIO])
+        time.sleep(1)
+        self.assertEqual(len(cena.registros_feitos()), 1, "a planted rundll32 ran")
+        self.assertFalse(os.path.exists(unix(cena.ambiente["LOCALAPPDATA"] + r"\Vestrano")))
+
+    def test_navegador_que_nao_abre(self):
+        cena = Cena()
+        vazio = cena.ambiente["ProgramFiles(x86)"] + "\\" + EDGE
+        os.makedirs(os.path.dirname(unix(vazio)))
+        open(unix(vazio), "wb").close()
+        executor = cena.iniciar([])
+        janela, texto = self.ler_e_fechar(executor, "navegador-nao-abre.png")
+        inicio = "Não deu para abrir o navegador: "
+        self.assertTrue(texto.startswith(inicio), texto)
+        self.assertGreater(len(texto), len(inicio))
+        self.assertNotIn("%1", texto)
+        self.fechar(janela)
+        self.assertEqual(executor.wait(timeout=60), 0)
+        self.assertIsNone(caixa_aberta(), "a second box")
+        time.sleep(1)
+        self.assertEqual(cena.registros_feitos(), [], "something else was started")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
