@@ -7,17 +7,14 @@ namespace {
 bool ehLetra(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Length of the volume prefix of a path whose separators are all "\":
-// "C:", "\\server\share", or a device prefix such as "\\?\C:".
+// "C:", or "\\server\share" (also the device forms "\\?\C:" and "\\.\X").
+// With no share, the volume is "\\server" alone.
 size_t tamanhoVolume(std::string_view p) {
   if (p.size() >= 2 && ehLetra(p[0]) && p[1] == ':') return 2;
   if (p.size() < 3 || p[0] != '\\' || p[1] != '\\' || p[2] == '\\') return 0;
-  size_t fimServidor = p.find('\\', 2);
+  const size_t fimServidor = p.find('\\', 2);
   if (fimServidor == std::string_view::npos) return p.size();
-  if ((p[2] == '?' || p[2] == '.') && fimServidor == 3) {
-    // "\\?\X" and "\\.\X": the device name is the volume.
-    const size_t fim = p.find('\\', 4);
-    return fim == std::string_view::npos ? p.size() : fim;
-  }
+  if (fimServidor + 1 == p.size() || p[fimServidor + 1] == '\\') return fimServidor;
   const size_t fimPartilha = p.find('\\', fimServidor + 1);
   return fimPartilha == std::string_view::npos ? p.size() : fimPartilha;
 }
@@ -51,6 +48,8 @@ std::string limparCaminho(std::string_view entrada) {
 
   std::string r = p.substr(0, v);
   if (enraizado) r += '\\';
+  // A relative path whose first element looks like a drive would read as one.
+  if (r.empty() && !elementos.empty() && tamanhoVolume(elementos[0]) == 2) r = ".\\";
   for (size_t k = 0; k < elementos.size(); ++k) {
     if (k > 0) r += '\\';
     r += elementos[k];

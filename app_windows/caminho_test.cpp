@@ -30,12 +30,18 @@ TEST(LimparCaminho, ResolveLexicamente) {
       {"\\\\servidor\\partilha\\..", "\\\\servidor\\partilha\\"},
       {"//servidor/partilha/x", "\\\\servidor\\partilha\\x"},
       {"\\\\?\\C:\\a\\.\\b", "\\\\?\\C:\\a\\b"},
+      {"\\\\.\\pipe\\x", "\\\\.\\pipe\\x"},
+      {"\\\\servidor\\\\partilha", "\\\\servidor\\partilha"},  // no empty share
+      {"\\\\servidor\\", "\\\\servidor\\"},
+      {"a\\..\\C:", ".\\C:"},  // not a drive
+      {"a\\..\\C:x", ".\\C:x"},
   };
   for (const auto& caso : casos) EXPECT_EQ(limparCaminho(caso.entrada), caso.limpo) << caso.entrada;
 }
 
 TEST(LimparCaminho, EIdempotente) {
-  for (const char* p : {"a\\..\\..\\b", "C:\\x\\..\\..", "\\\\s\\p\\..\\..", "C:", "./a/../", "\\\\?\\C:\\.."})
+  for (const char* p : {"a\\..\\..\\b", "C:\\x\\..\\..", "\\\\s\\p\\..\\..", "C:", "./a/../", "\\\\?\\C:\\..",
+                        "a\\..\\C:", "\\\\s\\\\p", "\\\\s\\"})
     EXPECT_EQ(limparCaminho(limparCaminho(p)), limparCaminho(p)) << p;
 }
 
