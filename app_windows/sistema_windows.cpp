@@ -45,7 +45,6 @@ std::string lerAmbiente(std::string_view nome) {
   const std::wstring n = largo(nome);
   std::wstring valor(64, L'\0');
   for (;;) {
-    SetLastError(ERROR_SUCCESS);
     const DWORD tamanho = GetEnvironmentVariableW(n.c_str(), valor.data(), static_cast<DWORD>(valor.size()));
     if (tamanho == 0) return std::string();  // unset, empty, or unreadable
     if (tamanho < valor.size()) return estreito(valor.data(), tamanho);
