@@ -114,8 +114,9 @@ std::string iniciarPrograma(std::string_view programa, const std::vector<std::st
   }
 
   PROCESS_INFORMATION processo;
-  const BOOL ok = CreateProcessW(aplicativo.c_str(), linha.data(), nullptr, nullptr, flags != 0, flags, nullptr,
-                                 nullptr, &inicio.StartupInfo, &processo);
+  const BOOL herda = nulo != INVALID_HANDLE_VALUE;
+  const BOOL ok = CreateProcessW(aplicativo.c_str(), linha.data(), nullptr, nullptr, herda, flags, nullptr, nullptr,
+                                 &inicio.StartupInfo, &processo);
   const DWORD erro = GetLastError();
   if (inicio.lpAttributeList) DeleteProcThreadAttributeList(inicio.lpAttributeList);
   if (nulo != INVALID_HANDLE_VALUE) CloseHandle(nulo);
