@@ -14,20 +14,16 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
+
+#include "ambiente_windows.h"
 
 namespace {
 
 struct Medida {
   double parede, cpu;  // milliseconds
 };
-
-std::wstring maiusculas(std::wstring s) {
-  for (wchar_t& c : s) c = static_cast<wchar_t>(towupper(c));
-  return s;
-}
 
 double ms(const FILETIME& f) { return (static_cast<ULONGLONG>(f.dwHighDateTime) << 32 | f.dwLowDateTime) / 1e4; }
 
@@ -63,23 +59,12 @@ double mediana(std::vector<double> v) {
 int wmain(int argc, wchar_t** argv) {
   if (argc < 4) return 2;
   const int pares = _wtoi(argv[1]);
-  std::map<std::wstring, std::wstring> variaveis;
-  const wchar_t* bloco = GetEnvironmentStringsW();
-  for (const wchar_t* p = bloco; *p; p += wcslen(p) + 1) {
-    const std::wstring l = p;
-    const size_t igual = l.find(L'=', 1);
-    if (igual != std::wstring::npos) variaveis[maiusculas(l.substr(0, igual))] = l;
-  }
+  AmbienteWindows variaveis;
   int i = 2;
-  for (; i + 1 < argc && std::wstring(argv[i]) == L"--set"; i += 2) {
-    const std::wstring v = argv[i + 1];
-    variaveis[maiusculas(v.substr(0, v.find(L'=')))] = v;
-  }
+  for (; i + 1 < argc && std::wstring(argv[i]) == L"--set"; i += 2) variaveis.definir(argv[i + 1]);
   if (i >= argc || std::wstring(argv[i]) != L"--") return 2;
   const std::vector<std::wstring> programas(argv + i + 1, argv + argc);
-  std::wstring ambiente;
-  for (const auto& [nome, linha] : variaveis) ambiente += linha + L'\0';
-  ambiente += L'\0';
+  std::wstring ambiente = variaveis.bloco();
 
   for (int aquecer = 0; aquecer < 3; ++aquecer)
     for (const auto& p : programas) medir(p, ambiente);

@@ -14,10 +14,10 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "ambiente_windows.h"
 #include "linha_comando.h"
 #include "texto.h"
 
@@ -27,11 +27,6 @@ std::string utf8(const std::wstring& w) { return paraUtf8(std::u16string(w.begin
 std::wstring largo(const std::string& s) {
   const std::u16string u = paraUtf16(s);
   return std::wstring(u.begin(), u.end());
-}
-
-std::wstring maiusculas(std::wstring s) {
-  for (wchar_t& c : s) c = static_cast<wchar_t>(towupper(c));
-  return s;
 }
 
 int lerCaixa(const std::wstring& titulo) {
@@ -48,14 +43,7 @@ int lerCaixa(const std::wstring& titulo) {
 int wmain(int argc, wchar_t** argv) {
   if (argc == 3 && std::wstring(argv[1]) == L"--caixa") return lerCaixa(argv[2]);
 
-  // The current environment, by upper-cased name (Windows names ignore case).
-  std::map<std::wstring, std::wstring> ambiente;
-  const wchar_t* bloco = GetEnvironmentStringsW();
-  for (const wchar_t* p = bloco; *p; p += wcslen(p) + 1) {
-    const std::wstring linha = p;
-    const size_t igual = linha.find(L'=', 1);
-    if (igual != std::wstring::npos) ambiente[maiusculas(linha.substr(0, igual))] = linha;
-  }
+  AmbienteWindows ambiente;
 
   std::wstring pasta;
   int i = 1;
@@ -64,9 +52,9 @@ int wmain(int argc, wchar_t** argv) {
     if (opcao == L"--cwd") {
       pasta = valor;
     } else if (opcao == L"--set") {
-      ambiente[maiusculas(valor.substr(0, valor.find(L'=')))] = valor;
+      ambiente.definir(valor);
     } else if (opcao == L"--unset") {
-      ambiente.erase(maiusculas(valor));
+      ambiente.remover(valor);
     }
   }
   if (i + 1 >= argc) return 2;
@@ -74,9 +62,7 @@ int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> argumentos;
   for (int k = i + 2; k < argc; ++k) argumentos.push_back(utf8(argv[k]));
 
-  std::wstring novo;
-  for (const auto& [nome, linha] : ambiente) novo += linha + L'\0';
-  novo += L'\0';
+  std::wstring novo = ambiente.bloco();
   std::wstring linha = largo(montarLinhaComando(utf8(programa), argumentos));
 
   STARTUPINFOW inicio = {};
