@@ -2,6 +2,7 @@
 
 #include "caminho.h"
 #include "navegador.h"
+#include "repasse.h"
 #include "sistema.h"
 
 namespace {
@@ -14,11 +15,14 @@ constexpr std::string_view kSemNavegador =
 
 // Hands the address to the system's default web browser. rundll32 comes from
 // the system folder by its full path, never from a search that would find a
-// planted copy beside the launcher or in the current folder.
+// planted copy beside the launcher or in the current folder. It reads its
+// command line raw, not by the standard rules: the address goes in a form
+// that needs no quoting.
 void abrirNoPadrao(const std::string& endereco) {
   const std::string sistema = pastaSistema();
   if (sistema.empty()) return;
-  iniciarPrograma(juntarCaminho({sistema, "rundll32.exe"}), {"url.dll,FileProtocolHandler", endereco});
+  iniciarPrograma(juntarCaminho({sistema, "rundll32.exe"}),
+                  {"url.dll,FileProtocolHandler", enderecoRepassavel(endereco)});
 }
 
 }  // namespace

@@ -100,6 +100,17 @@ TEST_F(LancadorTeste, SemNavegadorAvisaEDepoisAbreNoPadrao) {
                        "https://loja." + std::string(configuracao::dominio) + "/totem"}}));
 }
 
+TEST_F(LancadorTeste, ORepasseLevaOEnderecoSemAspas) {
+  mundo.caminhos.clear();
+  const std::string endereco = " https://a." + std::string(configuracao::dominio) + "/ação ";
+  lancar("totem", {"url", endereco});
+  ASSERT_EQ(mundo.chamadas.size(), 2u);
+  EXPECT_EQ(mundo.chamadas[1], (std::vector<std::string>{"iniciar", "C:\\Windows\\system32\\rundll32.exe",
+                                                         "url.dll,FileProtocolHandler",
+                                                         "https://a." + std::string(configuracao::dominio) +
+                                                             "/a%C3%A7%C3%A3o"}));
+}
+
 TEST_F(LancadorTeste, SemPastaDoSistemaNaoProcuraRundll32) {
   mundo.caminhos.clear();
   mundo.sistema.clear();

@@ -23,6 +23,8 @@ BIN = os.environ["VESTRANO_BIN"]
 CAPTURAS = os.environ["VESTRANO_CAPTURAS"]
 MODO = os.environ["VESTRANO_MODO"]
 DOMINIO = os.environ["VESTRANO_DOMINIO"]
+OUTRA_EXE = os.environ["VESTRANO_OUTRA_EXE"]  # the same launcher, built as the other edition
+OUTRA_MODO = os.environ["VESTRANO_OUTRA_MODO"]
 
 EDGE = r"Microsoft\Edge\Application\msedge.exe"
 CHROME = r"Google\Chrome\Application\chrome.exe"
@@ -61,7 +63,7 @@ class Cena:
     base folders, a current folder and the records."""
     contador = 0
 
-    def __init__(self):
+    def __init__(self, lancador=EXE):
         Cena.contador += 1
         self.raiz = r"C:\vt\cena %d" % Cena.contador  # a space in every path
         self.lancador = self.raiz + r"\lancador\Vestrano-Autoatendimento.exe"
@@ -75,7 +77,7 @@ class Cena:
         shutil.rmtree(unix(self.raiz), ignore_errors=True)
         for pasta in (self.atual, self.registros, *self.ambiente.values()):
             os.makedirs(unix(pasta), exist_ok=True)
-        self.instalar(self.lancador, EXE)
+        self.instalar(self.lancador, lancador)
 
     def instalar(self, caminho, origem=None):
         os.makedirs(os.path.dirname(unix(caminho)), exist_ok=True)
@@ -180,9 +182,20 @@ class ComNavegador(unittest.TestCase):
         self.caso(ambiente={"LOCALAPPDATA": r"C:\vt\Usuário Com Espaço\AppData\Local"})
 
 
-def caixa_aberta():
-    saida = subprocess.run(["xdotool", "search", "--name", "^Vestrano$"], capture_output=True, text=True).stdout
+def caixa_aberta(visivel=False):
+    busca = ["xdotool", "search"] + (["--onlyvisible"] if visivel else []) + ["--name", "^Vestrano$"]
+    saida = subprocess.run(busca, capture_output=True, text=True).stdout
     return saida.split()[0] if saida.split() else None
+
+
+def fechar_caixa():
+    """Presses Return on the box until it is gone; a box not yet mapped takes no focus."""
+    def fechada():
+        janela = caixa_aberta(visivel=True)
+        if janela:
+            subprocess.run(["xdotool", "windowfocus", "--sync", janela, "key", "Return"], capture_output=True)
+        return caixa_aberta() is None
+    return esperar(fechada, 20)
 
 
 class Avisos(unittest.TestCase):
@@ -255,6 +268,64 @@ class Avisos(unittest.TestCase):
         self.assertIsNone(caixa_aberta(), "a second box")
         time.sleep(1)
         self.assertEqual(cena.registros_feitos(), [], "something else was started")
+
+
+class RepasseAoPadrao(unittest.TestCase):
+    """With no browser, the address reaches the default web browser through
+    the system's own rundll32.exe and url.dll (Wine's, not a stand-in); Wine's
+    default browser is a logging script, named under WineBrowser\\Browsers."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.pasta = os.path.join(PREFIXO, "navegador-padrao")
+        os.makedirs(cls.pasta, exist_ok=True)
+        cls.registro = os.path.join(cls.pasta, "enderecos.txt")
+        cls.script = os.path.join(cls.pasta, "registrar")
+        with open(cls.script, "w") as f:
+            f.write('#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s"\n' % cls.registro)
+        os.chmod(cls.script, 0o755)
+        subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\WineBrowser", "/v", "Browsers", "/d", cls.script,
+                        "/f"], capture_output=True, check=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        subprocess.run(["wine", "reg", "delete", r"HKCU\Software\Wine\WineBrowser", "/v", "Browsers", "/f"],
+                       capture_output=True)
+
+    def recebido(self, argumentos, lancador=EXE):
+        """What the default browser received after the notice was closed."""
+        if os.path.exists(self.registro):
+            os.remove(self.registro)
+        executor = Cena(lancador).iniciar(argumentos)
+        self.assertIsNotNone(esperar(caixa_aberta), "no message box appeared")
+        self.assertTrue(fechar_caixa(), "the box did not close")
+        self.assertEqual(executor.wait(timeout=60), 0)
+        esperar(lambda: os.path.exists(self.registro), 30)
+        with open(self.registro, encoding="utf-8", errors="replace") as f:
+            return f.read().splitlines()
+
+    def test_o_navegador_padrao_recebe_a_pagina_aceita(self):
+        d = DOMINIO
+        casos = [
+            (["totem", "loja-1"], "https://loja-1.%s/totem" % d),
+            ([], INICIAL),
+            (["painel"], "https://%s/painel" % d),
+            (["url", " https://a.%s/p " % d], "https://a.%s/p" % d),
+            (["url", "https://a.%s/ação-日本" % d], "https://a.%s/a%%C3%%A7%%C3%%A3o-%%E6%%97%%A5%%E6%%9C%%AC" % d),
+            (["url", "https://a.%s/busca?q=pão de queijo&x=\"1\"#seção 2" % d],
+             "https://a.%s/busca?q=p%%C3%%A3o%%20de%%20queijo&x=%%221%%22#se%%C3%%A7%%C3%%A3o%%202" % d),
+            # Already encoded: kept. (Wine's winebrowser itself decodes an encoded unreserved
+            # character, "%41" to "A", an equivalent address; so none such here.)
+            (["url", "https://a.%s/j%%C3%%A1%%20x%%2F?q=%%25%%3D#%%C3%%A7" % d],
+             "https://a.%s/j%%C3%%A1%%20x%%2F?q=%%25%%3D#%%C3%%A7" % d),
+        ]
+        if MODO:
+            casos.append((["trocar"], "https://%s/app?modo=%s&trocar=1" % (d, MODO)))
+        for argumentos, esperado in casos:
+            with self.subTest(argumentos=argumentos):
+                self.assertEqual(self.recebido(argumentos), [esperado])
+        with self.subTest(edicao=OUTRA_MODO):
+            self.assertEqual(self.recebido([], OUTRA_EXE), ["https://%s/app?modo=%s" % (d, OUTRA_MODO)])
 
 
 if __name__ == "__main__":
