@@ -1,7 +1,7 @@
-// The platform layer on Windows: the one file that includes <windows.h>.
+// The platform layer on Windows: with its header of seams, the only code
+// that includes <windows.h>.
 
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "sistema_windows.h"
 
 #include "linha_comando.h"
 #include "sistema.h"
@@ -87,38 +87,56 @@ std::string criarPasta(std::string_view caminho) {
   return textoErro(erro, caminho);
 }
 
+namespace {
+
+HANDLE abrirNulo() {
+  SECURITY_ATTRIBUTES herdavel = {sizeof herdavel, nullptr, TRUE};
+  return CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &herdavel,
+                     OPEN_EXISTING, 0, nullptr);
+}
+
+bool limitarHeranca(LPPROC_THREAD_ATTRIBUTE_LIST lista, SIZE_T tamanho, HANDLE* herdado) {
+  if (!InitializeProcThreadAttributeList(lista, 1, 0, &tamanho)) return false;
+  if (UpdateProcThreadAttribute(lista, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, herdado, sizeof *herdado, nullptr,
+                                nullptr))
+    return true;
+  DeleteProcThreadAttributeList(lista);
+  return false;
+}
+
+}  // namespace
+
+const PassosInicio kPassosDoSistema = {abrirNulo, limitarHeranca};
+
 std::string iniciarPrograma(std::string_view programa, const std::vector<std::string>& argumentos) {
+  return iniciarPrograma(programa, argumentos, kPassosDoSistema);
+}
+
+std::string iniciarPrograma(std::string_view programa, const std::vector<std::string>& argumentos,
+                            const PassosInicio& passos) {
   const std::wstring aplicativo = largo(programa);
   std::wstring linha = largo(montarLinhaComando(programa, argumentos));
 
   // The null device as standard input and outputs, and the only handle the
-  // child inherits.
-  SECURITY_ATTRIBUTES herdavel = {sizeof herdavel, nullptr, TRUE};
-  HANDLE nulo = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &herdavel,
-                            OPEN_EXISTING, 0, nullptr);
+  // child inherits; when that cannot be arranged, it inherits none.
+  HANDLE nulo = passos.abrirNulo();
   STARTUPINFOEXW inicio = {};
   inicio.StartupInfo.cb = sizeof inicio;
   alignas(void*) char atributos[128];
-  SIZE_T tamanho = sizeof atributos;
-  DWORD flags = 0;
-  if (nulo != INVALID_HANDLE_VALUE) {
+  auto* lista = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(atributos);
+  const bool soONulo = nulo != INVALID_HANDLE_VALUE && passos.limitarHeranca(lista, sizeof atributos, &nulo);
+  if (soONulo) {
     inicio.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
     inicio.StartupInfo.hStdInput = inicio.StartupInfo.hStdOutput = inicio.StartupInfo.hStdError = nulo;
-    auto* lista = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(atributos);
-    if (InitializeProcThreadAttributeList(lista, 1, 0, &tamanho) &&
-        UpdateProcThreadAttribute(lista, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &nulo, sizeof nulo, nullptr,
-                                  nullptr)) {
-      inicio.lpAttributeList = lista;
-      flags = EXTENDED_STARTUPINFO_PRESENT;
-    }
+    inicio.lpAttributeList = lista;
   }
 
   PROCESS_INFORMATION processo;
-  const BOOL herda = nulo != INVALID_HANDLE_VALUE;
-  const BOOL ok = CreateProcessW(aplicativo.c_str(), linha.data(), nullptr, nullptr, herda, flags, nullptr, nullptr,
+  const BOOL ok = CreateProcessW(aplicativo.c_str(), linha.data(), nullptr, nullptr, soONulo,
+                                 soONulo ? EXTENDED_STARTUPINFO_PRESENT : 0, nullptr, nullptr,
                                  &inicio.StartupInfo, &processo);
   const DWORD erro = GetLastError();
-  if (inicio.lpAttributeList) DeleteProcThreadAttributeList(inicio.lpAttributeList);
+  if (soONulo) DeleteProcThreadAttributeList(lista);
   if (nulo != INVALID_HANDLE_VALUE) CloseHandle(nulo);
   if (!ok) return textoErro(erro, programa);
   CloseHandle(processo.hThread);  // the child is never watched
@@ -132,9 +150,19 @@ std::string pastaSistema() {
   return n > 0 && n < MAX_PATH ? estreito(pasta, n) : std::string();
 }
 
+HMODULE carregarDoSistema(const wchar_t* nome, Carregador carregar) {
+  const HMODULE modulo = carregar(nome, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (modulo || GetLastError() != ERROR_INVALID_PARAMETER) return modulo;
+  const std::string sistema = pastaSistema();
+  if (sistema.empty()) return nullptr;
+  // Its own dependencies are then looked for in the system folder too.
+  const std::wstring caminho = largo(sistema) + L"\\" + nome;
+  return carregar(caminho.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
 void aviso(std::string_view titulo, std::string_view texto) {
   using MessageBoxW_t = int(WINAPI*)(HWND, LPCWSTR, LPCWSTR, UINT);
-  const HMODULE user32 = LoadLibraryExW(L"user32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  const HMODULE user32 = carregarDoSistema(L"user32.dll");
   if (!user32) return;
   const auto caixa = reinterpret_cast<MessageBoxW_t>(reinterpret_cast<void*>(GetProcAddress(user32, "MessageBoxW")));
   if (!caixa) return;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "sistema.h"
+#include "sistema_windows.h"
 #include "teste_windows.h"
 
 namespace {
@@ -80,6 +81,99 @@ TEST_F(SistemaWindows, IniciarProgramaNaoEspera) {
   EXPECT_EQ(paraUtf8(gravado[1]), argumentos[0]);
   EXPECT_EQ(paraUtf8(gravado[2]), argumentos[1]);
   EXPECT_EQ(paraUtf8(gravado[3]), argumentos[2]);
+}
+
+// An inheritable pipe of ours: the child writes into the handle number it is
+// given, which reaches the pipe only if the handle was inherited.
+class Vazamento : public SistemaWindows {
+ protected:
+  void SetUp() override {
+    SistemaWindows::SetUp();
+    SECURITY_ATTRIBUTES herdavel = {sizeof herdavel, nullptr, TRUE};
+    ASSERT_TRUE(CreatePipe(&leitura, &escrita, &herdavel, 0));
+    const std::string numero = std::to_string(reinterpret_cast<uintptr_t>(escrita));
+    SetEnvironmentVariableW(L"GRAVADOR_VAZAR", largo(numero).c_str());
+  }
+  void TearDown() override {
+    SetEnvironmentVariableW(L"GRAVADOR_VAZAR", nullptr);
+    SetEnvironmentVariableW(L"GRAVADOR_ARQUIVO", nullptr);
+    CloseHandle(leitura);
+    CloseHandle(escrita);
+  }
+  // Starts the recorder with `iniciar` and tells whether it wrote into our pipe.
+  template <typename Iniciar>
+  bool vazou(const std::string& nome, Iniciar iniciar) {
+    const std::string registro = pasta + "\\" + nome + ".bin";
+    SetEnvironmentVariableW(L"GRAVADOR_ARQUIVO", largo(registro).c_str());
+    iniciar();
+    EXPECT_EQ(lerRegistro(registro).size(), 2u) << nome << ": the child did not start";
+    DWORD disponiveis = 0;
+    PeekNamedPipe(leitura, nullptr, 0, nullptr, &disponiveis, nullptr);
+    return disponiveis > 0;
+  }
+  HANDLE leitura = nullptr, escrita = nullptr;
+};
+
+TEST_F(Vazamento, OFilhoNaoHerdaOutrosHandles) {
+  // First, that a leak would be seen: a start that inherits every inheritable handle.
+  ASSERT_TRUE(vazou("controle", [&] {
+    STARTUPINFOW inicio = {};
+    inicio.cb = sizeof inicio;
+    PROCESS_INFORMATION processo;
+    std::wstring linha = largo("\"" + gravador() + "\" x");
+    ASSERT_TRUE(CreateProcessW(nullptr, linha.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &inicio, &processo));
+    CloseHandle(processo.hThread);
+    CloseHandle(processo.hProcess);
+  }));
+  char lixo[5];
+  DWORD lidos;
+  ReadFile(leitura, lixo, 5, &lidos, nullptr);
+
+  const struct {
+    const char* nome;
+    PassosInicio passos;
+  } casos[] = {
+      {"de-sempre", kPassosDoSistema},
+      {"sem-dispositivo-nulo", {[] { return INVALID_HANDLE_VALUE; }, kPassosDoSistema.limitarHeranca}},
+      {"sem-lista", {kPassosDoSistema.abrirNulo, [](LPPROC_THREAD_ATTRIBUTE_LIST, SIZE_T, HANDLE*) { return false; }}},
+  };
+  for (const auto& caso : casos) {
+    const bool herdou =
+        vazou(caso.nome, [&] { EXPECT_EQ(iniciarPrograma(gravador(), {"x"}, caso.passos), ""); });
+    EXPECT_FALSE(herdou) << caso.nome << ": our pipe reached the child";
+  }
+}
+
+// A loader that does not know LOAD_LIBRARY_SEARCH_SYSTEM32, as on Windows 7
+// without its update, or one that fails otherwise; each call is recorded.
+DWORD erroDoCarregador;
+std::vector<std::pair<std::wstring, DWORD>> carregamentos;
+HMODULE WINAPI carregadorAntigo(LPCWSTR nome, HANDLE arquivo, DWORD flags) {
+  carregamentos.emplace_back(nome, flags);
+  if (flags & LOAD_LIBRARY_SEARCH_SYSTEM32) {
+    SetLastError(erroDoCarregador);
+    return nullptr;
+  }
+  return LoadLibraryExW(nome, arquivo, flags);
+}
+
+TEST(CarregarDoSistema, SemABuscaNoSistemaUsaOCaminhoCompleto) {
+  const std::wstring completo = largo(pastaSistema()) + L"\\user32.dll";
+  erroDoCarregador = ERROR_INVALID_PARAMETER;
+  carregamentos.clear();
+  EXPECT_EQ(carregarDoSistema(L"user32.dll", carregadorAntigo), GetModuleHandleW(completo.c_str()));
+  EXPECT_NE(GetModuleHandleW(completo.c_str()), nullptr);
+  EXPECT_EQ(carregamentos, (std::vector<std::pair<std::wstring, DWORD>>{
+                               {L"user32.dll", LOAD_LIBRARY_SEARCH_SYSTEM32},
+                               {completo, LOAD_WITH_ALTERED_SEARCH_PATH}}));
+
+  // Any other failure is final: no second try, and never a search.
+  erroDoCarregador = ERROR_MOD_NOT_FOUND;
+  carregamentos.clear();
+  EXPECT_EQ(carregarDoSistema(L"user32.dll", carregadorAntigo), nullptr);
+  EXPECT_EQ(carregamentos.size(), 1u);
+
+  EXPECT_NE(carregarDoSistema(L"user32.dll"), nullptr);  // the real loader knows the flag
 }
 
 TEST_F(SistemaWindows, PastaSistema) {

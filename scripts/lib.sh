@@ -17,6 +17,19 @@ instalar_pacotes() {
   DEBIAN_FRONTEND=noninteractive "${como[@]}" apt-get install -y -qq --no-install-recommends "${faltam[@]}" >/dev/null
 }
 
+# clang, and the sanitizer and libFuzzer runtime of that same clang: Debian
+# names the runtime package by clang's major version.
+instalar_clang() {
+  instalar_pacotes clang
+  local versao
+  versao=$(clang++ --version | sed -n 's/.*clang version \([0-9][0-9]*\)\..*/\1/p' | head -n 1)
+  if [ -z "$versao" ]; then
+    echo "Cannot tell the version of clang++: $(clang++ --version | head -n 1)" >&2
+    return 1
+  fi
+  instalar_pacotes "libclang-rt-$versao-dev"
+}
+
 PACOTES_BUILD=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64)
 PACOTES_WINE=(wine wine64 xvfb xdotool x11-utils imagemagick)
 

@@ -4,7 +4,9 @@
 //
 // Environment: GRAVADOR_ARQUIVO, the file to write (else
 // <name>-<pid>.bin in the folder GRAVADOR_PASTA); GRAVADOR_ESPERAR=1, stay until a file "liberar"
-// appears beside the record (at most a minute), then leave "<record>.fim".
+// appears beside the record (at most a minute), then leave "<record>.fim";
+// GRAVADOR_VAZAR=<handle number>, first write "vazou" to that handle, which
+// reaches its pipe only if the handle was inherited.
 // The record is UTF-16LE: this program's path, then each argument after its
 // own name, each ended by a NUL. It appears whole or not at all.
 
@@ -12,6 +14,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -48,6 +51,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     conteudo += L'\0';
   }
   LocalFree(argumentos);
+
+  const std::wstring vazar = ambiente(L"GRAVADOR_VAZAR");
+  if (!vazar.empty()) {
+    DWORD escritos;
+    const auto h = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(std::stoull(vazar)));
+    WriteFile(h, "vazou", 5, &escritos, nullptr);
+  }
 
   std::wstring arquivo = ambiente(L"GRAVADOR_ARQUIVO");
   if (arquivo.empty()) {

@@ -1,0 +1,35 @@
+#ifndef VESTRANO_SISTEMA_WINDOWS_H_
+#define VESTRANO_SISTEMA_WINDOWS_H_
+
+// The platform layer's seams on Windows, for its own tests: the steps that
+// can fail on their own are handed in, so that a test can make each fail.
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct PassosInicio {
+  // The null device, opened inheritable; INVALID_HANDLE_VALUE on failure.
+  HANDLE (*abrirNulo)();
+  // Sets up `lista` (of `tamanho` bytes) so that the child inherits only
+  // `*herdado`; false, with nothing left to undo, on failure.
+  bool (*limitarHeranca)(LPPROC_THREAD_ATTRIBUTE_LIST lista, SIZE_T tamanho, HANDLE* herdado);
+};
+extern const PassosInicio kPassosDoSistema;
+
+// iniciarPrograma with these steps. When either fails the child inherits no
+// handle at all, never every inheritable handle of ours; it still starts.
+std::string iniciarPrograma(std::string_view programa, const std::vector<std::string>& argumentos,
+                            const PassosInicio& passos);
+
+// A DLL of the system folder, never found by a search that could reach a
+// planted copy: LOAD_LIBRARY_SEARCH_SYSTEM32, or, where the loader does not
+// know that flag (Windows 7 without its loader update answers
+// ERROR_INVALID_PARAMETER), the full path in the system folder.
+using Carregador = HMODULE(WINAPI*)(LPCWSTR, HANDLE, DWORD);
+HMODULE carregarDoSistema(const wchar_t* nome, Carregador carregar = LoadLibraryExW);
+
+#endif  // VESTRANO_SISTEMA_WINDOWS_H_
