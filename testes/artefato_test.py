@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """Checks the built executable's identity: machine, subsystem, imports,
-no manifest, the icon group and the version block, all under 0x0416."""
+no manifest, the icon group and the version block, all under 0x0416.
+
+    artefato_test.py EXE [major.minor.patch]   (the version: 1.0.0 unless given)"""
 import struct
 import sys
 import unittest
@@ -8,6 +10,7 @@ import unittest
 import pefile
 
 EXE = None
+VERSAO = (1, 0, 0)  # major, minor, patch; the block carries them and a 0
 LINGUA = 0x0416
 TAMANHOS_BITMAP = [16, 20, 24, 32, 40, 48, 64, 128]
 DLLS_DO_SISTEMA = {"kernel32.dll", "msvcrt.dll", "ntdll.dll", "advapi32.dll", "kernelbase.dll"}
@@ -73,9 +76,10 @@ class Artefato(unittest.TestCase):
 
     def test_bloco_de_versao(self):
         fixo = self.pe.VS_FIXEDFILEINFO[0]
-        um = (1 << 16, 0)
-        self.assertEqual((fixo.FileVersionMS, fixo.FileVersionLS), um)
-        self.assertEqual((fixo.ProductVersionMS, fixo.ProductVersionLS), um)
+        versao = (VERSAO[0] << 16 | VERSAO[1], VERSAO[2] << 16)
+        texto = "%d.%d.%d.0" % VERSAO
+        self.assertEqual((fixo.FileVersionMS, fixo.FileVersionLS), versao)
+        self.assertEqual((fixo.ProductVersionMS, fixo.ProductVersionLS), versao)
         self.assertEqual(fixo.FileOS, 0x40004)
         self.assertEqual(fixo.FileType, 1)
         tabelas, traducoes = {}, []
@@ -89,16 +93,19 @@ class Artefato(unittest.TestCase):
         campos = tabelas["041604b0"]
         self.assertEqual({k: v for k, v in campos.items() if k not in ("CompanyName", "LegalCopyright")}, {
             "FileDescription": "Vestrano Autoatendimento",
-            "FileVersion": "1.0.0.0",
+            "FileVersion": texto,
             "InternalName": "Vestrano-Autoatendimento",
             "OriginalFilename": "Vestrano-Autoatendimento.exe",
             "ProductName": "Vestrano-Autoatendimento",
-            "ProductVersion": "1.0.0.0",
+            "ProductVersion": texto,
         })
         self.assertIn("Vestrano", campos["CompanyName"])
         self.assertIn("Vestrano", campos["LegalCopyright"])
 
 
 if __name__ == "__main__":
+    # artefato_test.py EXE [major.minor.patch]
     EXE = sys.argv.pop(1)
+    if len(sys.argv) > 1 and sys.argv[1][:1].isdigit():
+        VERSAO = tuple(int(n) for n in sys.argv.pop(1).split("."))
     unittest.main(verbosity=2)

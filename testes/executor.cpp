@@ -9,9 +9,20 @@
 //   executor --caixa TITULO
 //     prints, in UTF-8, the text of the message box with that title (exit 1
 //     when there is none).
+//   executor --linha LINHA
+//     runs the command line LINHA exactly as written (msiexec reads its
+//     properties by rules of its own), waits, and ends with its status.
+//   executor --pastas
+//     prints, in UTF-8, a line each: the all-users Start-menu programs and
+//     Startup folders, then the user's own two.
+//   executor --produtos UPGRADECODE
+//     prints, in UTF-8, a line "code<TAB>name<TAB>version" for each installed
+//     product with that UpgradeCode, as Windows Installer lists them.
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#include <msi.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <string>
@@ -29,6 +40,54 @@ std::wstring largo(const std::string& s) {
   return std::wstring(u.begin(), u.end());
 }
 
+// Waits at most 60 s: the status, or 124 when the program had to be stopped.
+int esperar(const PROCESS_INFORMATION& processo) {
+  DWORD status = 124;
+  if (WaitForSingleObject(processo.hProcess, 60000) == WAIT_OBJECT_0)
+    GetExitCodeProcess(processo.hProcess, &status);
+  else
+    TerminateProcess(processo.hProcess, 124);
+  CloseHandle(processo.hThread);
+  CloseHandle(processo.hProcess);
+  return static_cast<int>(status);
+}
+
+int rodarLinha(std::wstring linha) {
+  STARTUPINFOW inicio = {};
+  inicio.cb = sizeof inicio;
+  PROCESS_INFORMATION processo;
+  if (!CreateProcessW(nullptr, linha.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &inicio, &processo)) {
+    std::fprintf(stderr, "CreateProcessW: erro %lu\n", GetLastError());
+    return 3;
+  }
+  return esperar(processo);
+}
+
+std::wstring informacao(const wchar_t* produto, const wchar_t* nome) {
+  wchar_t valor[512] = {};
+  DWORD tamanho = 512;
+  return MsiGetProductInfoW(produto, nome, valor, &tamanho) == ERROR_SUCCESS ? valor : L"";
+}
+
+int listarProdutos(const std::wstring& codigo) {
+  wchar_t produto[39];
+  for (DWORD i = 0; MsiEnumRelatedProductsW(codigo.c_str(), 0, i, produto) == ERROR_SUCCESS; ++i) {
+    const std::wstring linha = std::wstring(produto) + L"\t" + informacao(produto, L"ProductName") +
+                               L"\t" + informacao(produto, L"VersionString") + L"\n";
+    std::fputs(utf8(linha).c_str(), stdout);
+  }
+  return 0;
+}
+
+int listarPastas() {
+  for (const int pasta : {CSIDL_COMMON_PROGRAMS, CSIDL_COMMON_STARTUP, CSIDL_PROGRAMS, CSIDL_STARTUP}) {
+    wchar_t caminho[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, pasta, nullptr, SHGFP_TYPE_CURRENT, caminho))) return 1;
+    std::fputs(utf8(std::wstring(caminho) + L"\n").c_str(), stdout);
+  }
+  return 0;
+}
+
 int lerCaixa(const std::wstring& titulo) {
   const HWND caixa = FindWindowW(L"#32770", titulo.c_str());
   if (!caixa) return 1;
@@ -42,6 +101,9 @@ int lerCaixa(const std::wstring& titulo) {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc == 3 && std::wstring(argv[1]) == L"--caixa") return lerCaixa(argv[2]);
+  if (argc == 3 && std::wstring(argv[1]) == L"--linha") return rodarLinha(argv[2]);
+  if (argc == 2 && std::wstring(argv[1]) == L"--pastas") return listarPastas();
+  if (argc == 3 && std::wstring(argv[1]) == L"--produtos") return listarProdutos(argv[2]);
 
   AmbienteWindows ambiente;
 
@@ -73,12 +135,5 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "CreateProcessW: erro %lu\n", GetLastError());
     return 3;
   }
-  DWORD status = 124;
-  if (WaitForSingleObject(processo.hProcess, 60000) == WAIT_OBJECT_0)
-    GetExitCodeProcess(processo.hProcess, &status);
-  else
-    TerminateProcess(processo.hProcess, 124);
-  CloseHandle(processo.hThread);
-  CloseHandle(processo.hProcess);
-  return static_cast<int>(status);
+  return esperar(processo);
 }
