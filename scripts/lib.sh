@@ -32,6 +32,7 @@ instalar_clang() {
 
 PACOTES_BUILD=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64)
 PACOTES_WINE=(wine wine64 xvfb xdotool x11-utils imagemagick)
+PACOTES_RELEASE=(wixl msitools osslsigncode openssl)
 
 # A Wine prefix of our own in a temporary folder, ready for use; removed, with
 # its wineserver, when the calling script exits.

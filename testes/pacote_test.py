@@ -1,0 +1,361 @@
+#!/usr/bin/python3
+"""The release's packages, installed and removed by Wine's msiexec.
+
+scripts/release builds them here: version N of each edition signed with a
+throwaway certificate authority made by openssl, and N+1 of one edition.
+Each test starts from a prefix with no Vestrano product installed.
+
+Needs WINEPREFIX (a throwaway prefix, as scripts/test sets it), VESTRANO_BIN
+(the Windows helpers) and VESTRANO_DOMINIO.
+"""
+import getpass
+import glob
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+RAIZ = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+PREFIXO = os.environ["WINEPREFIX"]
+BIN = os.environ["VESTRANO_BIN"]
+DOMINIO = os.environ["VESTRANO_DOMINIO"]
+
+UPGRADE_CODE = "{2BE1AF8A-EDA2-4432-9A9D-2560331418E0}"
+N, N1 = "1.0.0", "1.0.1"
+INSTALADO = r"C:\Program Files\Vestrano\Vestrano-Autoatendimento.exe"
+ATALHO = "Vestrano Autoatendimento.lnk"
+EDGE = r"C:\Program Files (x86)\Microsoft\Edge\Application\msedge.exe"
+PERFIL = r"C:\users\%s\AppData\Local\Vestrano\navegador-totem"
+CHAVE = r"HKLM\Software\Vestrano"
+SENHA = 'senha de teste ç "x"'
+
+
+def unix(caminho):
+    assert caminho[:3].upper() == "C:\\", caminho
+    return os.path.join(PREFIXO, "drive_c", *caminho[3:].split("\\"))
+
+
+def esperar(condicao, segundos=30):
+    fim = time.monotonic() + segundos
+    while time.monotonic() < fim:
+        valor = condicao()
+        if valor:
+            return valor
+        time.sleep(0.05)
+    return condicao()
+
+
+def executor(*argumentos):
+    return subprocess.run(["wine", os.path.join(BIN, "executor.exe"), *argumentos], capture_output=True)
+
+
+def msiexec(linha):
+    """Runs an msiexec command line as an administrator types it on Windows;
+    the status as Unix keeps it: its low byte."""
+    return executor("--linha", "msiexec " + linha).returncode
+
+
+def produtos():
+    """(name, version) of each installed product of ours, as Windows Installer lists them."""
+    saida = executor("--produtos", UPGRADE_CODE).stdout.decode("utf-8")
+    return [tuple(linha.split("\t")[1:]) for linha in saida.splitlines()]
+
+
+def produto_codigos():
+    saida = executor("--produtos", UPGRADE_CODE).stdout.decode("utf-8")
+    return [linha.split("\t")[0] for linha in saida.splitlines()]
+
+
+def ler(caminho):
+    with open(caminho, "rb") as f:
+        return f.read()
+
+
+def atalho(arquivo):
+    """Target and arguments of a shortcut, read by lnkinfo (liblnk-utils)."""
+    saida = subprocess.run(["lnkinfo", arquivo], capture_output=True, check=True).stdout.decode("utf-8")
+    campos = {}
+    for linha in saida.splitlines():
+        nome, _, valor = linha.strip().partition(":")
+        if valor:
+            campos.setdefault(nome.strip(), valor[1:].lstrip("\t"))
+    return campos.get("Local path"), campos.get("Command line arguments", "")
+
+
+def registro_existe(chave):
+    return subprocess.run(["wine", "reg", "query", chave], capture_output=True).returncode == 0
+
+
+def tabela(msi, nome):
+    saida = subprocess.run(["msiinfo", "export", msi, nome], capture_output=True, check=True).stdout
+    return [linha.split("\t") for linha in saida.decode("utf-8", "replace").splitlines()[3:]]
+
+
+class Pacotes(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.obra = tempfile.mkdtemp(prefix="vestrano-pacotes.")
+        cls.certificados()
+        ambiente = dict(os.environ, VESTRANO_CERTIFICADO=cls.p12, VESTRANO_CERTIFICADO_SENHA=SENHA)
+        cls.release = os.path.join(cls.obra, "release")
+        cls.release_n1 = os.path.join(cls.obra, "release-n1")
+        cls.executar_release(["--saida", cls.release], ambiente)
+        cls.executar_release(["--versao", N1, "--edicoes", "totem", "--saida", cls.release_n1])
+        # The packages go into the prefix, where msiexec reads them as C:\pacotes\...
+        os.makedirs(unix(r"C:\pacotes"), exist_ok=True)
+        for msi in glob.glob(os.path.join(cls.obra, "release*", "*.msi")):
+            shutil.copy(msi, unix(r"C:\pacotes"))
+        # The stand-in browser where Wine's own ProgramFiles(x86) puts Edge.
+        os.makedirs(os.path.dirname(unix(EDGE)), exist_ok=True)
+        shutil.copy(os.path.join(BIN, "gravador.exe"), unix(EDGE))
+        pastas = executor("--pastas").stdout.decode("utf-8").splitlines()
+        cls.pastas_comuns = [unix(p) for p in pastas[:2]]
+        cls.pastas_do_usuario = [unix(p) for p in pastas[2:]]
+        cls.usuario = getpass.getuser()  # Wine names the profile folder after the Unix user
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desinstalar_tudo()
+        shutil.rmtree(os.path.dirname(os.path.dirname(unix(EDGE))), ignore_errors=True)
+        shutil.rmtree(unix(r"C:\pacotes"), ignore_errors=True)
+        shutil.rmtree(cls.obra, ignore_errors=True)
+
+    @classmethod
+    def certificados(cls):
+        """A throwaway certificate authority and a code-signing certificate issued by it."""
+        o = cls.obra
+
+        def openssl(*argumentos, **outros):
+            subprocess.run(["openssl", *argumentos], check=True, capture_output=True, **outros)
+
+        cls.ca = os.path.join(o, "ca.pem")
+        openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", os.path.join(o, "ca.key"),
+                "-out", cls.ca, "-days", "2", "-subj", "/CN=Vestrano Teste CA",
+                "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign")
+        openssl("req", "-newkey", "rsa:2048", "-nodes", "-keyout", os.path.join(o, "cs.key"),
+                "-out", os.path.join(o, "cs.csr"), "-subj", "/CN=Vestrano Teste/O=Vestrano")
+        with open(os.path.join(o, "ext"), "w") as f:
+            f.write("basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=codeSigning\n")
+        openssl("x509", "-req", "-in", os.path.join(o, "cs.csr"), "-CA", cls.ca, "-CAkey", os.path.join(o, "ca.key"),
+                "-CAcreateserial", "-days", "2", "-extfile", os.path.join(o, "ext"), "-out", os.path.join(o, "cs.pem"))
+        cls.p12 = os.path.join(o, "cs.p12")
+        openssl("pkcs12", "-export", "-inkey", os.path.join(o, "cs.key"), "-in", os.path.join(o, "cs.pem"),
+                "-certfile", cls.ca, "-out", cls.p12, "-passout", "env:SENHA", env=dict(os.environ, SENHA=SENHA))
+
+    @classmethod
+    def executar_release(cls, argumentos, ambiente=None):
+        r = subprocess.run([os.path.join(RAIZ, "scripts", "release"), *argumentos], capture_output=True,
+                           env=ambiente or dict(os.environ))
+        if r.returncode != 0:
+            raise AssertionError("scripts/release %s failed:\n%s" % (argumentos, r.stderr.decode()))
+        return r
+
+    @classmethod
+    def desinstalar_tudo(cls):
+        for codigo in produto_codigos():
+            msiexec("/x %s /qn" % codigo)
+
+    def setUp(self):
+        self.desinstalar_tudo()
+        self.assertEqual(produtos(), [])
+
+    def pacote(self, modo, versao=N):
+        return r"C:\pacotes\Vestrano-Autoatendimento-%s-%s.msi" % (modo, versao)
+
+    def atalhos(self):
+        """Where each shortcut is: Windows puts a per-machine package's shortcuts in
+        the all-users folders; Wine 8's msiexec puts them in the user's own."""
+        achados = []
+        for comum, do_usuario in zip(self.pastas_comuns, self.pastas_do_usuario):
+            copias = [p for p in (os.path.join(comum, ATALHO), os.path.join(do_usuario, ATALHO)) if os.path.exists(p)]
+            self.assertLessEqual(len(copias), 1, copias)
+            achados.append(copias[0] if copias else None)
+        return achados
+
+    def iniciar_pelo_atalho(self, arquivo):
+        """Starts what the shortcut starts; gives the arguments that the browser received."""
+        alvo, argumentos = atalho(arquivo)
+        registros = tempfile.mkdtemp(dir=unix("C:\\"))
+        windows_registros = "C:\\" + os.path.basename(registros)
+        os.environ["GRAVADOR_PASTA"] = windows_registros
+        try:
+            self.assertEqual(executor("--linha", '"%s" %s' % (alvo, argumentos)).returncode, 0)
+            gravados = esperar(lambda: glob.glob(os.path.join(registros, "*.bin")))
+        finally:
+            del os.environ["GRAVADOR_PASTA"]
+        self.assertEqual(len(gravados), 1, gravados)
+        with open(gravados[0], "rb") as f:
+            partes = f.read().decode("utf-16-le").split("\0")[:-1]
+        shutil.rmtree(registros)
+        return partes[1:]
+
+    def test_instala_cada_edicao_com_argumentos(self):
+        casos = [
+            ("totem", "totem loja-12", "https://loja-12.%s/totem" % DOMINIO),
+            ("balanca", "url https://loja-12.%s/balança?operador=João" % DOMINIO,
+             "https://loja-12.%s/balança?operador=João" % DOMINIO),
+        ]
+        for modo, argumentos, endereco in casos:
+            with self.subTest(modo=modo):
+                self.desinstalar_tudo()
+                self.assertEqual(msiexec('/i %s /qn ARGUMENTOS="%s"' % (self.pacote(modo), argumentos)), 0)
+                self.assertEqual(produtos(), [("Vestrano Autoatendimento (%s)" % modo, N)])
+                self.assertEqual(ler(unix(INSTALADO)),
+                                 ler(os.path.join(self.release, modo, "Vestrano-Autoatendimento.exe")))
+                menu, entrada = self.atalhos()
+                for arquivo in (menu, entrada):
+                    self.assertIsNotNone(arquivo)
+                    self.assertEqual(atalho(arquivo), (INSTALADO, argumentos))
+                recebidos = self.iniciar_pelo_atalho(entrada)
+                self.assertEqual(recebidos[-1], endereco)
+                self.assertIn("--kiosk", recebidos)
+
+    def test_argumentos_com_aspas(self):
+        # Windows's msiexec reads "" inside a quoted value as one quote; Wine 8's
+        # drops every quote from a property's value. What Wine gives is checked,
+        # and that the package itself adds nothing: the shortcuts' Arguments are
+        # the formatted property alone.
+        argumentos = 'url "https://loja-12.%s/ação x"' % DOMINIO
+        linha = '/i %s /qn ARGUMENTOS="%s"' % (self.pacote("totem"), argumentos.replace('"', '""'))
+        self.assertEqual(msiexec(linha), 0)
+        for arquivo in self.atalhos():
+            self.assertEqual(atalho(arquivo), (INSTALADO, argumentos.replace('"', "")))
+        msi = os.path.join(self.release, os.path.basename(self.pacote("totem").replace("\\", "/")))
+        self.assertEqual({linha[0]: linha[5] for linha in tabela(msi, "Shortcut")},
+                         {"AtalhoMenu": "[ARGUMENTOS]", "AtalhoEntrada": "[ARGUMENTOS]"})
+
+    def test_sem_argumentos_abre_a_pagina_da_edicao(self):
+        self.assertEqual(msiexec("/i %s /qn" % self.pacote("balanca")), 0)
+        _, entrada = self.atalhos()
+        self.assertEqual(atalho(entrada), (INSTALADO, ""))
+        self.assertEqual(self.iniciar_pelo_atalho(entrada)[-1], "https://%s/app?modo=balanca" % DOMINIO)
+
+    def test_ao_entrar_0_sem_atalho_de_inicializacao(self):
+        self.assertEqual(msiexec("/i %s /qn AO_ENTRAR=0" % self.pacote("totem")), 0)
+        menu, entrada = self.atalhos()
+        self.assertIsNotNone(menu)
+        self.assertIsNone(entrada)
+
+    def test_versao_nova_substitui_e_antiga_e_recusada(self):
+        self.assertEqual(msiexec("/i %s /qn" % self.pacote("totem", N)), 0)
+        self.assertEqual(msiexec("/i %s /qn" % self.pacote("totem", N1)), 0)
+        self.assertEqual(produtos(), [("Vestrano Autoatendimento (totem)", N1)])
+        novo = ler(os.path.join(self.release_n1, "totem", "Vestrano-Autoatendimento.exe"))
+        self.assertEqual(ler(unix(INSTALADO)), novo)
+
+        # Back to N: refused (ERROR_INSTALL_FAILURE, 1603, of which Unix keeps
+        # the low byte), N+1 untouched.
+        self.assertEqual(msiexec("/i %s /qn" % self.pacote("totem", N)), 1603 & 0xFF)
+        self.assertEqual(produtos(), [("Vestrano Autoatendimento (totem)", N1)])
+        self.assertEqual(ler(unix(INSTALADO)), novo)
+        # The refusal's message, in the package (a silent install only logs it).
+        msi = os.path.join(self.release, "Vestrano-Autoatendimento-totem-%s.msi" % N)
+        self.assertEqual(tabela(msi, "LaunchCondition"), [[
+            "NOT VERSAOMAISNOVA",
+            "Uma versão mais nova do Vestrano Autoatendimento já está instalada neste computador. "
+            "Para voltar a esta versão, desinstale aquela primeiro."]])
+
+    def test_outra_edicao_substitui(self):
+        self.assertEqual(msiexec("/i %s /qn" % self.pacote("totem")), 0)
+        self.assertEqual(msiexec("/i %s /qn" % self.pacote("balanca")), 0)
+        self.assertEqual(produtos(), [("Vestrano Autoatendimento (balanca)", N)])
+        self.assertEqual(ler(unix(INSTALADO)), ler(os.path.join(self.release, "balanca", "Vestrano-Autoatendimento.exe")))
+
+    def test_desinstalar_nao_deixa_nada_mas_guarda_o_perfil(self):
+        self.assertEqual(msiexec('/i %s /qn ARGUMENTOS="totem loja-12"' % self.pacote("totem")), 0)
+        self.assertTrue(registro_existe(CHAVE))
+        _, entrada = self.atalhos()
+        self.iniciar_pelo_atalho(entrada)  # the launcher makes the edition's profile folder
+        perfil = unix(PERFIL % self.usuario)
+        self.assertTrue(os.path.isdir(perfil), perfil)
+        codigo, = produto_codigos()
+
+        self.assertEqual(msiexec("/x %s /qn" % codigo), 0)
+        self.assertEqual(produtos(), [])
+        self.assertFalse(os.path.exists(os.path.dirname(unix(INSTALADO))))
+        self.assertEqual(self.atalhos(), [None, None])
+        self.assertFalse(registro_existe(CHAVE))
+        self.assertFalse(registro_existe(r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\%s" % codigo))
+        self.assertTrue(os.path.isdir(perfil), "the browser profile is the store's data")
+
+    def test_pacote_declarado(self):
+        msi = os.path.join(self.release, "Vestrano-Autoatendimento-totem-%s.msi" % N)
+        propriedades = {linha[0]: linha[1] for linha in tabela(msi, "Property")}
+        self.assertEqual(propriedades["ALLUSERS"], "1")
+        self.assertEqual(propriedades["ProductLanguage"], "1046")
+        self.assertEqual(propriedades["Manufacturer"], "Vestrano")
+        self.assertEqual(propriedades["UpgradeCode"], UPGRADE_CODE)
+        self.assertEqual(propriedades["ARPPRODUCTICON"], "vestrano.ico")
+        self.assertNotIn("ARGUMENTOS", propriedades)  # unset: the shortcuts have no arguments
+        diretorios = {linha[0]: linha[1:] for linha in tabela(msi, "Directory")}
+        self.assertEqual(diretorios["PASTAVESTRANO"], ["ProgramFiles64Folder", "Vestrano"])
+        self.assertEqual({linha[0]: linha[1] for linha in tabela(msi, "Shortcut")},
+                         {"AtalhoMenu": "ProgramMenuFolder", "AtalhoEntrada": "StartupFolder"})
+        resumo = subprocess.run(["msiinfo", "suminfo", msi], capture_output=True, check=True).stdout.decode()
+        self.assertIn("Template: x64;1046", resumo)
+
+    def test_assinaturas(self):
+        exe = os.path.join(self.release, "totem", "Vestrano-Autoatendimento.exe")
+        msi = os.path.join(self.release, "Vestrano-Autoatendimento-totem-%s.msi" % N)
+        for arquivo in (exe, msi):
+            with self.subTest(arquivo=os.path.basename(arquivo)):
+                r = subprocess.run(["osslsigncode", "verify", "-CAfile", self.ca, "-in", arquivo], capture_output=True)
+                saida = r.stdout.decode("utf-8", "replace")
+                self.assertEqual(r.returncode, 0, saida)
+                self.assertIn("SHA256", saida)
+                self.assertIn("Vestrano Autoatendimento", saida)
+                alterado = os.path.join(self.obra, "alterado-" + os.path.basename(arquivo))
+                dados = bytearray(ler(arquivo))
+                dados[len(dados) // 3] ^= 0x01
+                with open(alterado, "wb") as f:
+                    f.write(dados)
+                r = subprocess.run(["osslsigncode", "verify", "-CAfile", self.ca, "-in", alterado], capture_output=True)
+                self.assertNotEqual(r.returncode, 0)
+        # The signed launcher is still the launcher: its identity, and N+1's version block.
+        artefato = os.path.join(RAIZ, "testes", "artefato_test.py")
+        for programa, versao in ((exe, N), (os.path.join(self.release_n1, "totem", "Vestrano-Autoatendimento.exe"), N1)):
+            r = subprocess.run(["/usr/bin/python3", artefato, programa, versao], capture_output=True)
+            self.assertEqual(r.returncode, 0, r.stderr.decode())
+
+    def test_senha_nunca_numa_linha_de_comando(self):
+        # Every program that the release starts, with its arguments, as strace sees them.
+        rastro = os.path.join(self.obra, "execve.txt")
+        saida = os.path.join(self.obra, "rastreada")
+        ambiente = dict(os.environ, VESTRANO_CERTIFICADO=self.p12, VESTRANO_CERTIFICADO_SENHA=SENHA)
+        subprocess.run(["strace", "-f", "-qq", "-e", "trace=execve", "-s", "100000", "-o", rastro,
+                        os.path.join(RAIZ, "scripts", "release"), "--edicoes", "totem", "--saida", saida],
+                       check=True, capture_output=True, env=ambiente)
+        with open(rastro, encoding="utf-8", errors="replace") as f:
+            execucoes = f.read()
+        self.assertIn("osslsigncode", execucoes)
+        self.assertNotIn(SENHA, execucoes)
+        self.assertNotIn(SENHA.replace('"', '\\"'), execucoes)  # as strace escapes it
+        # Nor in any file that the release leaves.
+        for pasta in (saida, os.path.join(RAIZ, "build", "release")):
+            r = subprocess.run(["grep", "-rlF", SENHA, pasta], capture_output=True)
+            self.assertEqual(r.stdout, b"", pasta)
+
+    def test_release_recusa_entradas_ruins(self):
+        saida = os.path.join(self.obra, "ruim")
+        certificado = dict(os.environ, VESTRANO_CERTIFICADO=self.p12, VESTRANO_CERTIFICADO_SENHA=SENHA)
+        casos = [
+            (["--edicoes", "totem ../x"], os.environ, "cannot be part of a file name"),
+            (["--dominio", "Vestrano.com.br"], os.environ, "not lower case"),
+            ([], dict(os.environ, VESTRANO_CERTIFICADO=os.path.join(self.obra, "nada.p12")), "does not exist"),
+            ([], dict(certificado, VESTRANO_CERTIFICADO_SENHA="errada"), "wrong password"),
+        ]
+        for argumentos, ambiente, erro in casos:
+            with self.subTest(argumentos=argumentos, erro=erro):
+                r = subprocess.run([os.path.join(RAIZ, "scripts", "release"), "--saida", saida, *argumentos],
+                                   capture_output=True, env=ambiente)
+                self.assertNotEqual(r.returncode, 0)
+                linhas = [l for l in r.stderr.decode().splitlines() if not l.startswith("release: no certificate")]
+                self.assertEqual(len(linhas), 1, linhas)
+                self.assertTrue(linhas[0].startswith("release: ") and erro in linhas[0], linhas[0])
+                self.assertEqual(glob.glob(os.path.join(saida, "**", "*.msi"), recursive=True), [])
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
