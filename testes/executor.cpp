@@ -82,7 +82,9 @@ int listarProdutos(const std::wstring& codigo) {
 int listarPastas() {
   for (const int pasta : {CSIDL_COMMON_PROGRAMS, CSIDL_COMMON_STARTUP, CSIDL_PROGRAMS, CSIDL_STARTUP}) {
     wchar_t caminho[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, pasta, nullptr, SHGFP_TYPE_CURRENT, caminho))) return 1;
+    // The path even where the folder does not exist (yet, or any more).
+    if (FAILED(SHGetFolderPathW(nullptr, pasta | CSIDL_FLAG_DONT_VERIFY, nullptr, SHGFP_TYPE_CURRENT, caminho)))
+      return 1;
     std::fputs(utf8(std::wstring(caminho) + L"\n").c_str(), stdout);
   }
   return 0;

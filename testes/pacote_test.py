@@ -111,6 +111,7 @@ class Pacotes(unittest.TestCase):
         os.makedirs(os.path.dirname(unix(EDGE)), exist_ok=True)
         shutil.copy(os.path.join(BIN, "gravador.exe"), unix(EDGE))
         pastas = executor("--pastas").stdout.decode("utf-8").splitlines()
+        assert len(pastas) == 4, pastas
         cls.pastas_comuns = [unix(p) for p in pastas[:2]]
         cls.pastas_do_usuario = [unix(p) for p in pastas[2:]]
         cls.usuario = getpass.getuser()  # Wine names the profile folder after the Unix user
@@ -208,6 +209,10 @@ class Pacotes(unittest.TestCase):
                 for arquivo in (menu, entrada):
                     self.assertIsNotNone(arquivo)
                     self.assertEqual(atalho(arquivo), (INSTALADO, argumentos))
+                # The icon of the installed-programs entry (ARPPRODUCTICON), kept by Windows Installer.
+                codigo, = produto_codigos()
+                self.assertEqual(ler(unix(r"C:\windows\Installer\%s\vestrano.ico" % codigo)),
+                                 ler(os.path.join(RAIZ, "resources", "vestrano.ico")))
                 recebidos = self.iniciar_pelo_atalho(entrada)
                 self.assertEqual(recebidos[-1], endereco)
                 self.assertIn("--kiosk", recebidos)
