@@ -1,0 +1,200 @@
+#!/usr/bin/python3
+"""The launcher seen in a real browser: Debian's Chromium under Wine, on a
+local copy of the service. Used by navegador_real_test.py and scripts/run.
+
+    navegador_real.py mostrar LANCADOR PNG [ARGUMENTOS...]
+        runs the launcher with the arguments, waits until the page is shown,
+        saves a screenshot to PNG and prints the browser's command line.
+
+Needs WINEPREFIX (a throwaway prefix) and DISPLAY (an Xvfb display of its own).
+"""
+import base64
+import getpass
+import json
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+AQUI = os.path.dirname(os.path.abspath(__file__))
+PREFIXO = os.environ["WINEPREFIX"]
+EDGE = r"C:\Program Files (x86)\Microsoft\Edge\Application\msedge.exe"
+
+
+def unix(caminho):
+    assert caminho[:3].upper() == "C:\\", caminho
+    return os.path.join(PREFIXO, "drive_c", *caminho[3:].split("\\"))
+
+
+def esperar(condicao, segundos=60):
+    fim = time.monotonic() + segundos
+    while time.monotonic() < fim:
+        valor = condicao()
+        if valor:
+            return valor
+        time.sleep(0.1)
+    return condicao()
+
+
+def perfil(modo):
+    """The edition's profile folder under Wine's own LOCALAPPDATA."""
+    return r"C:\users\%s\AppData\Local\Vestrano\%s" % (getpass.getuser(),
+                                                          "navegador-" + modo if modo else "navegador")
+
+
+class Cenario:
+    """A local copy of the service for `dominio` on 127.0.0.1, the harness at
+    Edge's path, and a window manager on the display; `parar` undoes it all."""
+
+    def __init__(self, dominio):
+        self.obra = tempfile.mkdtemp(prefix="vestrano-navegador.")
+        self.registro = os.path.join(self.obra, "pedidos.log")
+        self.argumentos_registro = os.path.join(self.obra, "argumentos.bin")
+        self.processos = []
+        certificado, chave = os.path.join(self.obra, "servico.pem"), os.path.join(self.obra, "servico.key")
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", chave,
+                        "-out", certificado, "-days", "2", "-subj", "/CN=" + dominio,
+                        "-addext", "subjectAltName=DNS:%s,DNS:*.%s" % (dominio, dominio)],
+                       check=True, capture_output=True)
+        # The public key's SHA-256, which Chromium is told to trust.
+        chave_publica = subprocess.run(["openssl", "x509", "-in", certificado, "-pubkey", "-noout"],
+                                       check=True, capture_output=True).stdout
+        der = subprocess.run(["openssl", "pkey", "-pubin", "-outform", "der"], input=chave_publica,
+                             check=True, capture_output=True).stdout
+        spki = subprocess.run(["openssl", "dgst", "-sha256", "-binary"], input=der,
+                              check=True, capture_output=True).stdout
+        porta = self.porta_livre()
+        servico = subprocess.Popen([sys.executable, os.path.join(AQUI, "servico.py"), str(porta), certificado, chave,
+                                    self.registro], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.processos.append(servico)
+        assert servico.stdout.readline().strip() == b"pronto", "the local service did not start"
+        os.environ["PONTE_REGISTRO"] = self.argumentos_registro
+        os.environ["PONTE_REGRAS"] = "MAP %s 127.0.0.1:%d, MAP *.%s 127.0.0.1:%d" % (dominio, porta, dominio, porta)
+        os.environ["PONTE_SPKI"] = base64.b64encode(spki).decode()
+        os.makedirs(os.path.dirname(unix(EDGE)), exist_ok=True)
+        shutil.copy(os.path.join(AQUI, "ponte_chromium"), unix(EDGE))
+        # Full-screen and maximised requests are honoured as on a desktop.
+        self.processos.append(subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                                               stderr=subprocess.DEVNULL))
+        esperar(lambda: b"_NET_SUPPORTING_WM_CHECK(WINDOW)" in subprocess.run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True).stdout, 20)
+
+    @staticmethod
+    def porta_livre():
+        with socket.socket() as s:
+            s.bind(("127.0.0.1", 0))
+            return s.getsockname()[1]
+
+    def parar(self):
+        self.fechar_chromium()
+        for p in reversed(self.processos):
+            p.terminate()
+            p.wait(timeout=20)
+        shutil.rmtree(os.path.dirname(os.path.dirname(unix(EDGE))), ignore_errors=True)
+        shutil.rmtree(self.obra, ignore_errors=True)
+
+    def limpar_registros(self):
+        for arquivo in (self.registro, self.registro + ".medidas", self.argumentos_registro):
+            if os.path.exists(arquivo):
+                os.remove(arquivo)
+
+    def pedidos(self):
+        """The page requests: "<host> GET <path and query>", a line each."""
+        if not os.path.exists(self.registro):
+            return []
+        with open(self.registro, encoding="utf-8") as f:
+            return f.read().splitlines()
+
+    def medidas(self):
+        """What each shown page reported of its window."""
+        if not os.path.exists(self.registro + ".medidas"):
+            return []
+        with open(self.registro + ".medidas", encoding="utf-8") as f:
+            return [json.loads(linha) for linha in f]
+
+    def argumentos(self):
+        """The arguments that the launcher gave the browser."""
+        with open(self.argumentos_registro, "rb") as f:
+            return f.read().decode("utf-8").split("\0")[:-1]
+
+    def lancar(self, lancador, argumentos):
+        """Runs the launcher under Wine; its exit status."""
+        return subprocess.run(["wine", lancador, *argumentos], capture_output=True, timeout=120).returncode
+
+    def esperar_pagina(self, quantas=1):
+        """Polls until `quantas` pages have reported their window; they are returned."""
+        return esperar(lambda: len(self.medidas()) >= quantas and self.medidas())
+
+    @staticmethod
+    def janelas():
+        """The visible windows of Chromium: (id, x, y, width, height, states, title)."""
+        ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "chromium"],
+                             capture_output=True, text=True).stdout.split()
+        janelas = []
+        for ident in ids:
+            geometria = subprocess.run(["xdotool", "getwindowgeometry", "--shell", ident],
+                                       capture_output=True, text=True).stdout
+            valores = dict(linha.split("=", 1) for linha in geometria.split())
+            estados = subprocess.run(["xprop", "-id", ident, "_NET_WM_STATE"], capture_output=True,
+                                     text=True).stdout
+            titulo = subprocess.run(["xdotool", "getwindowname", ident], capture_output=True, text=True).stdout
+            janelas.append((ident, int(valores["X"]), int(valores["Y"]), int(valores["WIDTH"]),
+                            int(valores["HEIGHT"]), estados, titulo.strip()))
+        return janelas
+
+    @staticmethod
+    def fechar_chromium():
+        subprocess.run(["pkill", "-x", "chromium"], capture_output=True)
+        esperar(lambda: subprocess.run(["pgrep", "-x", "chromium"], capture_output=True).returncode != 0, 30)
+
+
+def tela():
+    saida = subprocess.run(["xdpyinfo"], capture_output=True, text=True).stdout
+    dimensoes = next(linha for linha in saida.splitlines() if "dimensions:" in linha).split()[1]
+    return tuple(int(n) for n in dimensoes.split("x"))
+
+
+def area_de_trabalho():
+    """x, y, width, height of the work area that the window manager announces."""
+    saida = subprocess.run(["xprop", "-root", "_NET_WORKAREA"], capture_output=True, text=True).stdout
+    return tuple(int(n.strip(",")) for n in saida.split("=")[1].split()[:4])
+
+
+def capturar(destino):
+    subprocess.run(["import", "-window", "root", destino], check=True, capture_output=True)
+
+
+def linha_de_comando(argumentos):
+    """The command line that Windows would carry for these arguments."""
+    return subprocess.list2cmdline([EDGE, *argumentos])
+
+
+def mostrar(lancador, destino, argumentos):
+    dominio = os.environ.get("VESTRANO_DOMINIO", "vestrano.com.br")
+    cenario = Cenario(dominio)
+    try:
+        status = cenario.lancar(lancador, argumentos)
+        if not cenario.esperar_pagina():
+            print("No page was shown (status %d); Chromium said:" % status, file=sys.stderr)
+            saida = cenario.argumentos_registro + ".saida"
+            if os.path.exists(saida):
+                print(open(saida, errors="replace").read()[-2000:], file=sys.stderr)
+            return 1
+        capturar(destino)
+        print("Página: https://" + cenario.pedidos()[-1].replace(" GET ", "", 1))
+        print("Linha de comando do navegador:\n  " + linha_de_comando(cenario.argumentos()))
+        return 0
+    finally:
+        cenario.parar()
+
+
+if __name__ == "__main__":
+    if len(sys.argv) >= 4 and sys.argv[1] == "mostrar":
+        signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+        sys.exit(mostrar(sys.argv[2], sys.argv[3], sys.argv[4:]))
+    print(__doc__, file=sys.stderr)
+    sys.exit(2)

@@ -1,0 +1,93 @@
+#!/usr/bin/python3
+"""A local copy of the service, for the real-browser tests and scripts/run.
+
+    servico.py PORTA CERTIFICADO CHAVE REGISTRO
+
+Serves HTTPS on 127.0.0.1:PORTA with a throwaway certificate for the domain
+and its subdomains. Every address gets one page that shows, in large type,
+the host, path and query it was asked for. Each request for a page is a line
+of REGISTRO: "<host> <method> <path and query>". The page reports what the
+browser window looks like from inside (screen, window and viewport sizes) to
+/_medida, logged to REGISTRO + ".medidas" as one JSON object a line, so that
+the page log holds only what the launcher asked for.
+"""
+import html
+import http.server
+import json
+import ssl
+import sys
+import urllib.parse
+
+PAGINA = """<!doctype html>
+<html lang="pt-BR"><head><meta charset="utf-8"><title>Vestrano (cópia local)</title>
+<link rel="icon" href="data:,">
+<style>
+  html, body {{ margin: 0; height: 100%; background: #0b5; color: #fff; font-family: sans-serif; }}
+  main {{ display: flex; flex-direction: column; justify-content: center; height: 100%; padding: 0 4vw; }}
+  p {{ margin: 0; font-size: 5vw; word-break: break-all; }}
+  #host {{ font-size: 6vw; font-weight: bold; }}
+</style></head>
+<body><main>
+  <p id="host">{host}</p>
+  <p id="caminho">{caminho}</p>
+  <p id="consulta">{consulta}</p>
+</main>
+<script>
+  addEventListener("load", () => setTimeout(() => fetch("/_medida", {{
+    method: "POST",
+    body: JSON.stringify({{
+      endereco: location.href,
+      tela: [screen.width, screen.height],
+      janela: [outerWidth, outerHeight],
+      interior: [innerWidth, innerHeight],
+      telaCheia: matchMedia("(display-mode: fullscreen)").matches,
+    }}),
+  }}), 300));
+</script>
+</body></html>
+"""
+
+
+class Servico(http.server.BaseHTTPRequestHandler):
+    registro = None
+
+    def do_GET(self):
+        with open(self.registro, "a", encoding="utf-8") as f:
+            f.write("%s GET %s\n" % (self.headers.get("Host", ""), self.path))
+        partes = urllib.parse.urlsplit(self.path)
+        corpo = PAGINA.format(host=html.escape(self.headers.get("Host", "")),
+                              caminho=html.escape(urllib.parse.unquote(partes.path)),
+                              consulta=html.escape(urllib.parse.unquote(partes.query))).encode("utf-8")
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html; charset=utf-8")
+        self.send_header("Content-Length", str(len(corpo)))
+        self.send_header("Cache-Control", "no-store")
+        self.end_headers()
+        self.wfile.write(corpo)
+
+    def do_POST(self):
+        dados = self.rfile.read(int(self.headers.get("Content-Length", "0")))
+        if self.path == "/_medida":
+            medida = json.loads(dados)
+            with open(self.registro + ".medidas", "a", encoding="utf-8") as f:
+                f.write(json.dumps(medida, ensure_ascii=False) + "\n")
+        self.send_response(204)
+        self.end_headers()
+
+    def log_message(self, *_):
+        pass  # the log is REGISTRO
+
+
+def main():
+    porta, certificado, chave, registro = sys.argv[1:5]
+    Servico.registro = registro
+    contexto = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    contexto.load_cert_chain(certificado, chave)
+    servidor = http.server.ThreadingHTTPServer(("127.0.0.1", int(porta)), Servico)
+    servidor.socket = contexto.wrap_socket(servidor.socket, server_side=True)
+    print("pronto", flush=True)
+    servidor.serve_forever()
+
+
+if __name__ == "__main__":
+    main()
