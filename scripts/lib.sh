@@ -33,6 +33,7 @@ instalar_clang() {
 PACOTES_BUILD=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64)
 PACOTES_WINE=(wine wine64 xvfb xdotool x11-utils imagemagick)
 PACOTES_RELEASE=(wixl msitools osslsigncode openssl)
+PACOTES_NAVEGADOR=(chromium openbox openssl python3)
 
 # A Wine prefix of our own in a temporary folder, ready for use; removed, with
 # its wineserver, when the calling script exits.
@@ -63,4 +64,4 @@ iniciar_xvfb() {
 
 # Undone in reverse order when the calling script exits.
 _limpezas=()
-trap 'for ((_i = ${#_limpezas[@]} - 1; _i >= 0; _i--)); do eval "${_limpezas[_i]}"; done' EXIT
+trap 'set +e; for ((_i = ${#_limpezas[@]} - 1; _i >= 0; _i--)); do eval "${_limpezas[_i]}"; done' EXIT
