@@ -48,6 +48,9 @@ preparar_wine() {
   # Unmanaged windows: a closed message box then costs no 2-second wait.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
   wineserver -w
+  # One server for the whole run: otherwise it stops a few seconds after each
+  # program and the next one waits for a new server and its services.
+  wineserver -p
 }
 
 # An Xvfb display of our own, stopped when the calling script exits.

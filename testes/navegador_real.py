@@ -18,26 +18,11 @@ import socket
 import subprocess
 import sys
 import tempfile
-import time
+
+from prefixo import esperar, unix
 
 AQUI = os.path.dirname(os.path.abspath(__file__))
-PREFIXO = os.environ["WINEPREFIX"]
 EDGE = r"C:\Program Files (x86)\Microsoft\Edge\Application\msedge.exe"
-
-
-def unix(caminho):
-    assert caminho[:3].upper() == "C:\\", caminho
-    return os.path.join(PREFIXO, "drive_c", *caminho[3:].split("\\"))
-
-
-def esperar(condicao, segundos=60):
-    fim = time.monotonic() + segundos
-    while time.monotonic() < fim:
-        valor = condicao()
-        if valor:
-            return valor
-        time.sleep(0.1)
-    return condicao()
 
 
 def perfil(modo):
@@ -127,7 +112,7 @@ class Cenario:
 
     def esperar_pagina(self, quantas=1):
         """Polls until `quantas` pages have reported their window; they are returned."""
-        return esperar(lambda: len(self.medidas()) >= quantas and self.medidas())
+        return esperar(lambda: len(self.medidas()) >= quantas and self.medidas(), 60)
 
     @staticmethod
     def janelas():

@@ -8,12 +8,12 @@ VESTRANO_CAPTURAS, VESTRANO_MODO, VESTRANO_DOMINIO.
 """
 import os
 import shutil
-import subprocess
 import time
 import unittest
 
 import navegador_real
-from navegador_real import Cenario, unix
+from navegador_real import Cenario
+from prefixo import esperar, unix
 
 EXE = os.environ["VESTRANO_EXE"]
 CAPTURAS = os.environ["VESTRANO_CAPTURAS"]
@@ -109,7 +109,7 @@ class NavegadorReal(unittest.TestCase):
         self.assertLess(time.monotonic() - inicio, 60)
         # Chromium hands a second start on the same profile to the running
         # one, which opens the address too.
-        self.assertTrue(navegador_real.esperar(lambda: len(self.cenario.pedidos()) == 2, 30),
+        self.assertTrue(esperar(lambda: len(self.cenario.pedidos()) == 2, 30),
                         self.cenario.pedidos())
         self.assertEqual(self.cenario.pedidos()[1], "loja-13.%s GET /totem" % DOMINIO)
 

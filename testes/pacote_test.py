@@ -14,11 +14,11 @@ import os
 import shutil
 import subprocess
 import tempfile
-import time
 import unittest
 
+from prefixo import esperar, unix
+
 RAIZ = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-PREFIXO = os.environ["WINEPREFIX"]
 BIN = os.environ["VESTRANO_BIN"]
 DOMINIO = os.environ["VESTRANO_DOMINIO"]
 
@@ -30,21 +30,6 @@ EDGE = r"C:\Program Files (x86)\Microsoft\Edge\Application\msedge.exe"
 PERFIL = r"C:\users\%s\AppData\Local\Vestrano\navegador-totem"
 CHAVE = r"HKLM\Software\Vestrano"
 SENHA = 'senha de teste ç "x"'
-
-
-def unix(caminho):
-    assert caminho[:3].upper() == "C:\\", caminho
-    return os.path.join(PREFIXO, "drive_c", *caminho[3:].split("\\"))
-
-
-def esperar(condicao, segundos=30):
-    fim = time.monotonic() + segundos
-    while time.monotonic() < fim:
-        valor = condicao()
-        if valor:
-            return valor
-        time.sleep(0.05)
-    return condicao()
 
 
 def executor(*argumentos):
@@ -183,7 +168,7 @@ class Pacotes(unittest.TestCase):
         os.environ["GRAVADOR_PASTA"] = windows_registros
         try:
             self.assertEqual(executor("--linha", '"%s" %s' % (alvo, argumentos)).returncode, 0)
-            gravados = esperar(lambda: glob.glob(os.path.join(registros, "*.bin")))
+            gravados = esperar(lambda: glob.glob(os.path.join(registros, "*.bin")), 30)
         finally:
             del os.environ["GRAVADOR_PASTA"]
         self.assertEqual(len(gravados), 1, gravados)

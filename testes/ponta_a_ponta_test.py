@@ -17,7 +17,8 @@ import subprocess
 import time
 import unittest
 
-PREFIXO = os.environ["WINEPREFIX"]
+from prefixo import PREFIXO, esperar, unix
+
 EXE = os.environ["VESTRANO_EXE"]
 BIN = os.environ["VESTRANO_BIN"]
 CAPTURAS = os.environ["VESTRANO_CAPTURAS"]
@@ -34,22 +35,6 @@ INICIAL = "https://%s/app" % DOMINIO + ("?modo=" + MODO if EDICAO else "")
 PERFIL = "navegador-" + MODO if MODO else "navegador"
 SEM_NAVEGADOR = ("Não achei o Microsoft Edge nem o Google Chrome neste computador.\n\n"
                  "O Vestrano vai abrir no navegador padrão. Para usar a balança, instale o Google Chrome ou o Edge.")
-
-
-def unix(caminho):
-    """The prefix's file for a C:\\ path."""
-    assert caminho[:3].upper() == "C:\\", caminho
-    return os.path.join(PREFIXO, "drive_c", *caminho[3:].split("\\"))
-
-
-def esperar(condicao, segundos=20):
-    fim = time.monotonic() + segundos
-    while time.monotonic() < fim:
-        valor = condicao()
-        if valor:
-            return valor
-        time.sleep(0.05)
-    return condicao()
 
 
 def argumentos_navegador(perfil, endereco, quiosque):
