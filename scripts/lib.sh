@@ -49,8 +49,11 @@ preparar_wine() {
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
   wineserver -w
   # One server for the whole run: otherwise it stops a few seconds after each
-  # program and the next one waits for a new server and its services.
+  # program and the next one waits for a new server and its services. The
+  # services start now, away from any caller's pipes: a test runner that
+  # reads a program's output would otherwise wait for them to end.
   wineserver -p
+  wine cmd /c exit 0 </dev/null >/dev/null 2>&1
 }
 
 # An Xvfb display of our own, stopped when the calling script exits.
