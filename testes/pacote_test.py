@@ -229,11 +229,14 @@ class Pacotes(unittest.TestCase):
         self.assertIsNone(entrada)
 
     def test_versao_nova_substitui_e_antiga_e_recusada(self):
-        self.assertEqual(msiexec("/i %s /qn" % self.pacote("totem", N)), 0)
+        self.assertEqual(msiexec('/i %s /qn ARGUMENTOS="totem loja-12"' % self.pacote("totem", N)), 0)
         self.assertEqual(msiexec("/i %s /qn" % self.pacote("totem", N1)), 0)
         self.assertEqual(produtos(), [("Vestrano Autoatendimento (totem)", N1)])
         novo = ler(os.path.join(self.release_n1, "totem", "Vestrano-Autoatendimento.exe"))
         self.assertEqual(ler(unix(INSTALADO)), novo)
+        # An upgrade without ARGUMENTOS keeps the PC's arguments.
+        for arquivo in self.atalhos():
+            self.assertEqual(atalho(arquivo), (INSTALADO, "totem loja-12"))
 
         # Back to N: refused (ERROR_INSTALL_FAILURE, 1603, of which Unix keeps
         # the low byte), N+1 untouched.
@@ -248,10 +251,12 @@ class Pacotes(unittest.TestCase):
             "Para voltar a esta versão, desinstale aquela primeiro."]])
 
     def test_outra_edicao_substitui(self):
-        self.assertEqual(msiexec("/i %s /qn" % self.pacote("totem")), 0)
-        self.assertEqual(msiexec("/i %s /qn" % self.pacote("balanca")), 0)
+        self.assertEqual(msiexec('/i %s /qn ARGUMENTOS="totem loja-12"' % self.pacote("totem")), 0)
+        self.assertEqual(msiexec('/i %s /qn ARGUMENTOS="balanca loja-7"' % self.pacote("balanca")), 0)
         self.assertEqual(produtos(), [("Vestrano Autoatendimento (balanca)", N)])
         self.assertEqual(ler(unix(INSTALADO)), ler(os.path.join(self.release, "balanca", "Vestrano-Autoatendimento.exe")))
+        for arquivo in self.atalhos():  # given again: the new arguments
+            self.assertEqual(atalho(arquivo), (INSTALADO, "balanca loja-7"))
 
     def test_desinstalar_nao_deixa_nada_mas_guarda_o_perfil(self):
         self.assertEqual(msiexec('/i %s /qn ARGUMENTOS="totem loja-12"' % self.pacote("totem")), 0)
