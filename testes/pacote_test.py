@@ -42,15 +42,18 @@ def msiexec(linha):
     return executor("--linha", "msiexec " + linha).returncode
 
 
-def produtos():
-    """(name, version) of each installed product of ours, as Windows Installer lists them."""
+def instalados():
+    """(code, name, version) of each installed product of ours, as Windows Installer lists them."""
     saida = executor("--produtos", UPGRADE_CODE).stdout.decode("utf-8")
-    return [tuple(linha.split("\t")[1:]) for linha in saida.splitlines()]
+    return [tuple(linha.split("\t")) for linha in saida.splitlines()]
+
+
+def produtos():
+    return [(nome, versao) for _, nome, versao in instalados()]
 
 
 def produto_codigos():
-    saida = executor("--produtos", UPGRADE_CODE).stdout.decode("utf-8")
-    return [linha.split("\t")[0] for linha in saida.splitlines()]
+    return [codigo for codigo, _, _ in instalados()]
 
 
 def ler(caminho):

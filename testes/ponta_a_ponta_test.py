@@ -209,11 +209,10 @@ class Avisos(unittest.TestCase):
                                capture_output=True).stdout.decode("utf-8")
         time.sleep(0.3)
         subprocess.run(["import", "-window", janela, os.path.join(CAPTURAS, captura)], capture_output=True)
-        return janela, texto
+        return texto
 
-    def fechar(self, janela):
-        subprocess.run(["xdotool", "windowfocus", "--sync", janela, "key", "Return"], check=True)
-        self.assertTrue(esperar(lambda: caixa_aberta() is None, 10), "the box did not close")
+    def fechar(self):
+        self.assertTrue(fechar_caixa(), "the box did not close")
 
     def test_sem_navegador_avisa_e_depois_abre_no_padrao(self):
         cena = Cena()
@@ -221,11 +220,11 @@ class Avisos(unittest.TestCase):
         for p in plantados:
             cena.instalar(p)
         executor = cena.iniciar(["janela", "totem", "loja"])
-        janela, texto = self.ler_e_fechar(executor, "sem-navegador.png")
+        texto = self.ler_e_fechar(executor, "sem-navegador.png")
         self.assertEqual(texto.replace("\r\n", "\n"), SEM_NAVEGADOR)
         time.sleep(1)
         self.assertEqual(cena.registros_feitos(), [], "something started before the box was closed")
-        self.fechar(janela)
+        self.fechar()
         self.assertEqual(executor.wait(timeout=60), 0)
         registros = esperar(cena.registros_feitos)
         cena.liberar()
@@ -243,12 +242,12 @@ class Avisos(unittest.TestCase):
         os.makedirs(os.path.dirname(unix(vazio)))
         open(unix(vazio), "wb").close()
         executor = cena.iniciar([])
-        janela, texto = self.ler_e_fechar(executor, "navegador-nao-abre.png")
+        texto = self.ler_e_fechar(executor, "navegador-nao-abre.png")
         inicio = "Não deu para abrir o navegador: "
         self.assertTrue(texto.startswith(inicio), texto)
         self.assertGreater(len(texto), len(inicio))
         self.assertNotIn("%1", texto)
-        self.fechar(janela)
+        self.fechar()
         self.assertEqual(executor.wait(timeout=60), 0)
         self.assertIsNone(caixa_aberta(), "a second box")
         time.sleep(1)
