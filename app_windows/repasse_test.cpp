@@ -4,9 +4,11 @@
 
 namespace {
 
+using namespace std::string_view_literals;
+
 TEST(Repasse, EnderecoComoONavegadorOLe) {
   const struct {
-    const char* entrada;
+    std::string_view entrada;
     const char* esperado;
   } casos[] = {
       {"https://loja-1.vestrano.com.br/totem", "https://loja-1.vestrano.com.br/totem"},
@@ -18,7 +20,23 @@ TEST(Repasse, EnderecoComoONavegadorOLe) {
       {"https://a.v/p\tq\nr\rs", "https://a.v/pqrs"},       // dropped, not encoded
       {"https://a.v/%41%e7%C3%A7?q=%20", "https://a.v/%41%e7%C3%A7?q=%20"},  // already encoded: kept
       {"https://a.v/\x01\x7F\xFF", "https://a.v/%01%7F%FF"},
-      {"https://a.v/{|}~^[]\\!$'()*+,;=@:", "https://a.v/{|}~^[]\\!$'()*+,;=@:"},
+      {"https://a.v/{|}~^[]!$'()*+,;=@:", "https://a.v/{|}~^[]!$'()*+,;=@:"},
+      // C0 controls and space at both ends go, as a URL parser drops them; DEL is no C0 control.
+      {"https://a.v/p\x1F", "https://a.v/p"},
+      {"\x01 \0https://a.v/p \x1F\0"sv, "https://a.v/p"},
+      {"https://a.v/p\u3000\x1F", "https://a.v/p%E3%80%80"},
+      {"https://a.v/p\x1F\x7F", "https://a.v/p%1F%7F"},
+      // "\\" is "/" in the authority and path, a literal character after them; a final
+      // one can no longer escape the closing quote of a registered "%1".
+      {"https://a.v/totem\\", "https://a.v/totem/"},
+      {"https://a.v\\b\\c?d\\e#f\\g", "https://a.v/b/c?d%5Ce#f%5Cg"},
+      {"https://a.v/p#f\\g?h\\", "https://a.v/p#f%5Cg?h%5C"},
+      // A "%" that starts no escape is itself: nothing on the way can decode or expand it.
+      {"https://a.v/promo?desconto=10%&u=%USERNAME%", "https://a.v/promo?desconto=10%25&u=%25USERNAME%25"},
+      {"https://%APPDATA%@a.v/p", "https://%25APPDATA%25@a.v/p"},
+      {"https://a.v/%4", "https://a.v/%254"},
+      {"https://a.v/%zz%4g%", "https://a.v/%25zz%254g%25"},
+      {"https://a.v/%4\t1", "https://a.v/%41"},  // the tab goes first, as in a browser
   };
   for (const auto& caso : casos) EXPECT_EQ(enderecoRepassavel(caso.entrada), caso.esperado) << caso.entrada;
 }
@@ -28,7 +46,7 @@ TEST(Repasse, NadaQuePrecisasseDeAspas) {
   std::string todos = "https://a.v/";
   for (int b = 1; b < 256; ++b) todos += static_cast<char>(b);
   const std::string r = enderecoRepassavel(todos);
-  EXPECT_EQ(r.find_first_of(" \t\n\r\"<>`"), std::string::npos) << r;
+  EXPECT_EQ(r.find_first_of(" \t\n\r\"<>`\\"), std::string::npos) << r;
   for (const char c : r) EXPECT_TRUE(c > ' ' && c < 0x7F) << r;
 }
 

@@ -82,6 +82,12 @@ class Cena:
     def registros_feitos(self):
         return sorted(glob.glob(os.path.join(unix(self.registros), "*.bin")))
 
+    def launcher_terminou(self, registro):
+        """What the stand-in saw: whether the program that started it ended within its bound."""
+        pai = esperar(lambda: os.path.exists(registro + ".pai") and registro + ".pai", 30)
+        with open(pai, "rb") as f:
+            return f.read().decode("utf-16-le") == "terminou"
+
     def ler(self, arquivo):
         with open(arquivo, "rb") as f:
             partes = f.read().decode("utf-16-le").split("\0")[:-1]
@@ -102,6 +108,7 @@ class ComNavegador(unittest.TestCase):
         registros = esperar(cena.registros_feitos)
         self.assertEqual(len(registros), 1, registros)
         self.assertFalse(os.path.exists(registros[0] + ".fim"), "the browser ended before the launcher")
+        self.assertTrue(cena.launcher_terminou(registros[0]), "the launcher waited for the browser")
         programa, recebidos = cena.ler(registros[0])
         cena.liberar()
         self.assertEqual(programa.lower(), esperado.lower())
@@ -194,13 +201,18 @@ class Avisos(unittest.TestCase):
         shutil.copyfile(os.path.join(BIN, "gravador.exe"), cls.rundll32)
         subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\DllOverrides", "/v", "rundll32.exe",
                         "/d", "native", "/f"], capture_output=True, check=True)
+        # Wine prefers its own uxtheme, which the message box loads after user32;
+        # so that, as on Windows, the first uxtheme.dll that the search finds wins.
+        subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\DllOverrides", "/v", "uxtheme",
+                        "/d", "native,builtin", "/f"], capture_output=True, check=True)
         os.makedirs(CAPTURAS, exist_ok=True)
 
     @classmethod
     def tearDownClass(cls):
         shutil.move(cls.rundll32 + ".original", cls.rundll32)
-        subprocess.run(["wine", "reg", "delete", r"HKCU\Software\Wine\DllOverrides", "/v", "rundll32.exe", "/f"],
-                       capture_output=True)
+        for dll in ("rundll32.exe", "uxtheme"):
+            subprocess.run(["wine", "reg", "delete", r"HKCU\Software\Wine\DllOverrides", "/v", dll, "/f"],
+                           capture_output=True)
 
     def ler_e_fechar(self, executor, captura):
         janela = esperar(caixa_aberta)
@@ -219,6 +231,9 @@ class Avisos(unittest.TestCase):
         plantados = [cena.atual + r"\rundll32.exe", ntpath.dirname(cena.lancador) + r"\rundll32.exe"]
         for p in plantados:
             cena.instalar(p)
+        dlls = [pasta + r"\uxtheme.dll" for pasta in (cena.atual, ntpath.dirname(cena.lancador))]
+        for p in dlls:
+            cena.instalar(p, os.path.join(BIN, "sonda.dll"))
         executor = cena.iniciar(["janela", "totem", "loja"])
         texto = self.ler_e_fechar(executor, "sem-navegador.png")
         self.assertEqual(texto.replace("\r\n", "\n"), SEM_NAVEGADOR)
@@ -235,6 +250,8 @@ class Avisos(unittest.TestCase):
         time.sleep(1)
         self.assertEqual(len(cena.registros_feitos()), 1, "a planted rundll32 ran")
         self.assertFalse(os.path.exists(unix(cena.ambiente["LOCALAPPDATA"] + r"\Vestrano")))
+        for p in dlls:
+            self.assertFalse(os.path.exists(unix(p + ".carregada")), "the message box loaded " + p)
 
     def test_navegador_que_nao_abre(self):
         cena = Cena()
@@ -302,6 +319,15 @@ class RepasseAoPadrao(unittest.TestCase):
             # character, "%41" to "A", an equivalent address; so none such here.)
             (["url", "https://a.%s/j%%C3%%A1%%20x%%2F?q=%%25%%3D#%%C3%%A7" % d],
              "https://a.%s/j%%C3%%A1%%20x%%2F?q=%%25%%3D#%%C3%%A7" % d),
+            # A "%" that starts no escape: encoded, so nothing on the way decodes or expands it.
+            (["url", "https://a.%s/promo?desconto=10%%&u=%%USERNAME%%" % d],
+             "https://a.%s/promo?desconto=10%%25&u=%%25USERNAME%%25" % d),
+            # The host stays the service's. (Wine's winebrowser drops any user information;
+            # before, "%APPDATA%" was expanded on the way and the host became another.)
+            (["url", "https://%%APPDATA%%@a.%s/p" % d], "https://a.%s/p" % d),
+            # A final "\" would escape the closing quote of the browser's registered "%1".
+            (["url", "https://a.%s/totem\\" % d], "https://a.%s/totem/" % d),
+            (["url", "https://a.%s/p\x1f" % d], "https://a.%s/p" % d),
         ]
         if MODO:
             casos.append((["trocar"], "https://%s/app?modo=%s&trocar=1" % (d, MODO)))
