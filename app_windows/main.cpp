@@ -11,6 +11,9 @@
 #include "texto.h"
 
 extern "C" int wmain(int, wchar_t**) {
+  // First: a DLL planted beside the launcher must never be what a notice
+  // loads later.
+  limitarBuscaDeDlls();
   // The split is our own, by CommandLineToArgvW's rules: shell32 costs more
   // to load than all the rest of a launch.
   std::vector<std::string> argumentos;

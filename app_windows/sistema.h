@@ -10,6 +10,12 @@
 #include <string_view>
 #include <vector>
 
+// From now on, every DLL that the process loads by name comes from the
+// system folder only, never from the program's folder or the current one.
+// Where the loader lacks that setting (Windows 7 without its loader update),
+// the default search order stays.
+void limitarBuscaDeDlls();
+
 // The launcher's own command line, as the system keeps it.
 std::u16string linhaComando();
 

@@ -37,6 +37,15 @@ std::string textoErro(DWORD codigo, std::string_view caminho) {
 
 }  // namespace
 
+void limitarBuscaDeDlls() {
+  // Looked up, not imported: an import would keep the launcher from starting
+  // where kernel32 lacks it.
+  using Definir = BOOL(WINAPI*)(DWORD);
+  const auto definir = reinterpret_cast<Definir>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
+  if (definir) definir(LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
 std::u16string linhaComando() {
   return std::u16string(reinterpret_cast<const char16_t*>(GetCommandLineW()));
 }
