@@ -5,6 +5,9 @@
 // Environment: GRAVADOR_ARQUIVO, the file to write (else
 // <name>-<pid>.bin in the folder GRAVADOR_PASTA); GRAVADOR_ESPERAR=1, stay until a file "liberar"
 // appears beside the record (at most a minute), then leave "<record>.fim";
+// before that, it waits for the process that started it to end (at most
+// 15 s, a bound that no launcher that ends at once comes near) and leaves
+// "<record>.pai" holding "terminou" or "vivo";
 // GRAVADOR_VAZAR=<handle number>, first write "vazou" to that handle, which
 // reaches its pipe only if the handle was inherited.
 // The record is UTF-16LE: this program's path, then each argument after its
@@ -13,6 +16,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <shellapi.h>
+#include <tlhelp32.h>
 
 #include <cstdint>
 #include <string>
@@ -35,6 +39,23 @@ void escrever(const std::wstring& caminho, const std::wstring& conteudo) {
   WriteFile(h, conteudo.data(), static_cast<DWORD>(conteudo.size() * sizeof(wchar_t)), &escritos, nullptr);
   CloseHandle(h);
   MoveFileExW(temporario.c_str(), caminho.c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
+// Whether the process that started this one ends within `ms`; one already
+// gone counts as ended.
+bool paiTermina(DWORD ms) {
+  DWORD pai = 0;
+  const HANDLE foto = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32W p = {};
+  p.dwSize = sizeof p;
+  for (BOOL ok = Process32FirstW(foto, &p); ok; ok = Process32NextW(foto, &p))
+    if (p.th32ProcessID == GetCurrentProcessId()) pai = p.th32ParentProcessID;
+  CloseHandle(foto);
+  const HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, pai);
+  if (!h) return true;
+  const bool terminou = WaitForSingleObject(h, ms) == WAIT_OBJECT_0;
+  CloseHandle(h);
+  return terminou;
 }
 
 }  // namespace
@@ -70,6 +91,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   escrever(arquivo, conteudo);
 
   if (ambiente(L"GRAVADOR_ESPERAR") == L"1") {
+    escrever(arquivo + L".pai", paiTermina(15000) ? L"terminou" : L"vivo");
     const std::wstring liberar = arquivo.substr(0, arquivo.find_last_of(L'\\') + 1) + L"liberar";
     for (int i = 0; i < 1200 && !existe(liberar); ++i) Sleep(50);
     escrever(arquivo + L".fim", L"");

@@ -107,8 +107,21 @@ class Cenario:
             return f.read().decode("utf-8").split("\0")[:-1]
 
     def lancar(self, lancador, argumentos):
-        """Runs the launcher under Wine; its exit status."""
-        return subprocess.run(["wine", lancador, *argumentos], capture_output=True, timeout=120).returncode
+        """Runs the launcher under Wine; its exit status, or None when it was
+        still running 15 s after it had started the browser (a bound that no
+        launcher that ends at once comes near). Wine cannot wait on a Unix
+        program's handle, so a launcher that waits for its browser is seen
+        only this way."""
+        if os.path.exists(self.argumentos_registro):
+            os.remove(self.argumentos_registro)
+        lancador = subprocess.Popen(["wine", lancador, *argumentos], stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL)
+        esperar(lambda: lancador.poll() is not None or os.path.exists(self.argumentos_registro), 120)
+        try:
+            return lancador.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            lancador.wait(timeout=120)
+            return None
 
     def esperar_pagina(self, quantas=1):
         """Polls until `quantas` pages have reported their window; they are returned."""
