@@ -16,6 +16,8 @@ import subprocess
 import tempfile
 import unittest
 
+import pefile
+
 from prefixo import esperar, unix
 
 RAIZ = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -23,7 +25,9 @@ BIN = os.environ["VESTRANO_BIN"]
 DOMINIO = os.environ["VESTRANO_DOMINIO"]
 
 UPGRADE_CODE = "{2BE1AF8A-EDA2-4432-9A9D-2560331418E0}"
-N, N1 = "1.0.0", "1.0.1"
+# N+1's patch is Windows Installer's largest: the versions it replaces end
+# below 1.1.0, not at 1.0.65536, which no Upgrade row can hold.
+N, N1 = "1.0.0", "1.0.65535"
 INSTALADO = r"C:\Program Files\Vestrano\Vestrano-Autoatendimento.exe"
 ATALHO = "Vestrano Autoatendimento.lnk"
 EDGE = r"C:\Program Files (x86)\Microsoft\Edge\Application\msedge.exe"
@@ -76,6 +80,17 @@ def registro_existe(chave):
     return subprocess.run(["wine", "reg", "query", chave], capture_output=True).returncode == 0
 
 
+def foto(pasta):
+    """Every file and folder below `pasta`, with its bytes."""
+    achados = {}
+    for raiz, pastas, arquivos in os.walk(pasta):
+        for nome in pastas:
+            achados[os.path.relpath(os.path.join(raiz, nome), pasta)] = None
+        for nome in arquivos:
+            achados[os.path.relpath(os.path.join(raiz, nome), pasta)] = ler(os.path.join(raiz, nome))
+    return achados
+
+
 def tabela(msi, nome):
     saida = subprocess.run(["msiinfo", "export", msi, nome], capture_output=True, check=True).stdout
     return [linha.split("\t") for linha in saida.decode("utf-8", "replace").splitlines()[3:]]
@@ -86,10 +101,13 @@ class Pacotes(unittest.TestCase):
     def setUpClass(cls):
         cls.obra = tempfile.mkdtemp(prefix="vestrano-pacotes.")
         cls.certificados()
-        ambiente = dict(os.environ, VESTRANO_CERTIFICADO=cls.p12, VESTRANO_CERTIFICADO_SENHA=SENHA)
+        # Run from another folder, with the certificate and the output named
+        # relative to it: both are the caller's, not the repository's.
+        ambiente = dict(os.environ, VESTRANO_CERTIFICADO="cs.p12", VESTRANO_CERTIFICADO_SENHA=SENHA)
         cls.release = os.path.join(cls.obra, "release")
         cls.release_n1 = os.path.join(cls.obra, "release-n1")
-        cls.executar_release(["--saida", cls.release], ambiente)
+        cls.antes_no_repositorio = set(os.listdir(RAIZ))
+        cls.executar_release(["--saida", "release"], ambiente, cwd=cls.obra)
         cls.executar_release(["--versao", N1, "--edicoes", "totem", "--saida", cls.release_n1])
         # The packages go into the prefix, where msiexec reads them as C:\pacotes\...
         os.makedirs(unix(r"C:\pacotes"), exist_ok=True)
@@ -134,9 +152,9 @@ class Pacotes(unittest.TestCase):
                 "-certfile", cls.ca, "-out", cls.p12, "-passout", "env:SENHA", env=dict(os.environ, SENHA=SENHA))
 
     @classmethod
-    def executar_release(cls, argumentos, ambiente=None):
+    def executar_release(cls, argumentos, ambiente=None, cwd=None):
         r = subprocess.run([os.path.join(RAIZ, "scripts", "release"), *argumentos], capture_output=True,
-                           env=ambiente or dict(os.environ))
+                           env=ambiente or dict(os.environ), cwd=cwd)
         if r.returncode != 0:
             raise AssertionError("scripts/release %s failed:\n%s" % (argumentos, r.stderr.decode()))
         return r
@@ -294,6 +312,104 @@ class Pacotes(unittest.TestCase):
         resumo = subprocess.run(["msiinfo", "suminfo", msi], capture_output=True, check=True).stdout.decode()
         self.assertIn("Template: x64;1046", resumo)
 
+    def test_tabelas_como_o_windows_le(self):
+        """What Windows Installer enforces and Wine's msiexec does not: read in the tables."""
+        for pasta, versao in ((self.release, N), (self.release_n1, N1)):
+            msi = os.path.join(pasta, "Vestrano-Autoatendimento-totem-%s.msi" % versao)
+            exe = os.path.join(pasta, "totem", "Vestrano-Autoatendimento.exe")
+            propriedades = {l[0]: l[1] for l in tabela(msi, "Property")}
+            acoes = {l[0]: l[1] for l in tabela(msi, "CustomAction")}
+            ui = {l[0]: int(l[2]) for l in tabela(msi, "InstallUISequence")}
+            execucao = {l[0]: int(l[2]) for l in tabela(msi, "InstallExecuteSequence")}
+            arquivo = {l[0]: l for l in tabela(msi, "File")}["Lancador"]
+            with self.subTest(versao=versao, regra="secure properties"):
+                publicas = {"ARGUMENTOS", "AO_ENTRAR"} | {l[0] for l in tabela(msi, "AppSearch")} | {
+                    l[6] for l in tabela(msi, "Upgrade")}
+                self.assertLessEqual(publicas, set(propriedades["SecureCustomProperties"].split(";")))
+            with self.subTest(versao=versao, regra="custom actions placed in both sequences, before the install"):
+                for acao in acoes:
+                    self.assertEqual(ui[acao], execucao[acao], acao)
+                    self.assertLess(ui[acao], ui["ExecuteAction"], acao)
+                self.assertLess(ui["AppSearch"], ui["ManterArgumentos"])
+                for sequencia in (ui, execucao):
+                    self.assertLess(sequencia["ManterArgumentos"], sequencia["CostInitialize"])
+                    self.assertLess(sequencia["SemAtalhoDeEntrada"], sequencia["CostInitialize"])
+                self.assertLess(execucao["InstallValidate"], execucao["RemoveExistingProducts"])
+                self.assertLess(execucao["RemoveExistingProducts"], execucao["InstallInitialize"])
+            with self.subTest(versao=versao, regra="custom action types"):
+                self.assertEqual(set(acoes.values()), {"51"})
+            with self.subTest(versao=versao, regra="versioned file"):
+                fixo = pefile.PE(exe).VS_FIXEDFILEINFO[0]
+                partes = (fixo.FileVersionMS >> 16, fixo.FileVersionMS & 0xFFFF,
+                          fixo.FileVersionLS >> 16, fixo.FileVersionLS & 0xFFFF)
+                self.assertEqual(arquivo[4], "%d.%d.%d.%d" % partes)
+                self.assertEqual(arquivo[4], versao + ".0")
+                self.assertEqual(arquivo[5], "1046")
+                self.assertNotIn("Lancador", [l[0] for l in tabela(msi, "MsiFileHash")])
+            with self.subTest(versao=versao, regra="code page"):
+                saida = subprocess.run(["msiinfo", "export", msi, "_ForceCodepage"], capture_output=True,
+                                       check=True).stdout.decode()
+                self.assertEqual(saida.replace("\0", "").split(), ["1252", "_ForceCodepage"])
+            with self.subTest(versao=versao, regra="registry roots"):
+                self.assertEqual({l[1] for l in tabela(msi, "Registry")}, {"-1"})
+            with self.subTest(versao=versao, regra="short and long names"):
+                nomes = [arquivo[2]] + [l[2] for l in tabela(msi, "Shortcut")]
+                for nome in nomes:
+                    curto, barra, longo = nome.partition("|")
+                    self.assertEqual(barra, "|", nome)
+                    self.assertRegex(curto, r"^[A-Z0-9_~-]{1,8}(\.[A-Z0-9_-]{1,3})?$", nome)
+                self.assertEqual(nomes[0], "VESTRANO.EXE|Vestrano-Autoatendimento.exe")
+
+    def test_outra_edicao_sem_argumentos_nao_herda_os_da_primeira(self):
+        self.assertEqual(msiexec('/i %s /qn ARGUMENTOS="totem loja-12"' % self.pacote("totem")), 0)
+        self.assertEqual(msiexec("/i %s /qn" % self.pacote("balanca")), 0)
+        self.assertEqual(produtos(), [("Vestrano Autoatendimento (balanca)", N)])
+        menu, entrada = self.atalhos()
+        for arquivo in (menu, entrada):
+            self.assertEqual(atalho(arquivo), (INSTALADO, ""))
+        self.assertEqual(self.iniciar_pelo_atalho(entrada)[-1], "https://%s/app?modo=balanca" % DOMINIO)
+
+    def test_limites_de_versao(self):
+        # (VersionMin, VersionMax, ActionProperty): what each package replaces and what it yields to.
+        for pasta, versao, seguinte in ((self.release, N, "1.0.1"), (self.release_n1, N1, "1.1.0")):
+            with self.subTest(versao=versao):
+                msi = os.path.join(pasta, "Vestrano-Autoatendimento-totem-%s.msi" % versao)
+                linhas = sorted((l[1], l[2], l[6]) for l in tabela(msi, "Upgrade"))
+                self.assertEqual(linhas, [("0.0.0", seguinte, "VERSAOANTERIOR"), (seguinte, "", "VERSAOMAISNOVA")])
+
+    def test_release_de_outra_pasta(self):
+        # The relative certificate signed (test_assinaturas) and the relative
+        # output landed in the caller's folder, not in the repository.
+        self.assertTrue(os.path.isfile(os.path.join(self.release, "totem", "Vestrano-Autoatendimento.exe")))
+        self.assertEqual(set(os.listdir(RAIZ)) - self.antes_no_repositorio, set())
+
+    def test_release_coloca_tudo_ou_nada(self):
+        # An output whose old release is in place, and a name in the way of the new one.
+        casos = [
+            ("balanca", "file"),
+            ("Vestrano-Autoatendimento-balanca-%s.msi" % N, "folder"),
+        ]
+        for obstaculo, tipo in casos:
+            with self.subTest(obstaculo=obstaculo):
+                saida = tempfile.mkdtemp(dir=self.obra)
+                shutil.copytree(self.release, saida, dirs_exist_ok=True)
+                shutil.rmtree(os.path.join(saida, "balanca"))
+                os.remove(os.path.join(saida, "Vestrano-Autoatendimento-balanca-%s.msi" % N))
+                with open(os.path.join(saida, "totem", "Vestrano-Autoatendimento.exe"), "wb") as f:
+                    f.write(b"antigo")
+                if tipo == "file":
+                    with open(os.path.join(saida, obstaculo), "w") as f:
+                        f.write("no caminho")
+                else:
+                    os.makedirs(os.path.join(saida, obstaculo))
+                antes = foto(saida)
+                r = subprocess.run([os.path.join(RAIZ, "scripts", "release"), "--saida", saida], capture_output=True)
+                self.assertNotEqual(r.returncode, 0)
+                linhas = [l for l in r.stderr.decode().splitlines() if not l.startswith("release: no certificate")]
+                self.assertTrue(linhas and linhas[-1].startswith("release: "), linhas)
+                self.assertIn(obstaculo, linhas[-1])
+                self.assertEqual(foto(saida), antes)
+
     def test_assinaturas(self):
         exe = os.path.join(self.release, "totem", "Vestrano-Autoatendimento.exe")
         msi = os.path.join(self.release, "Vestrano-Autoatendimento-totem-%s.msi" % N)
@@ -343,6 +459,7 @@ class Pacotes(unittest.TestCase):
             (["--dominio", "Vestrano.com.br"], os.environ, "not lower case"),
             ([], dict(os.environ, VESTRANO_CERTIFICADO=os.path.join(self.obra, "nada.p12")), "does not exist"),
             ([], dict(certificado, VESTRANO_CERTIFICADO_SENHA="errada"), "wrong password"),
+            (["--saida", ""], os.environ, "--saida needs a folder"),
         ]
         for argumentos, ambiente, erro in casos:
             with self.subTest(argumentos=argumentos, erro=erro):
