@@ -52,14 +52,16 @@ std::vector<std::string> argumentosNavegador(std::string_view pasta, const Abert
   return argumentos;
 }
 
-void lancar(std::string_view modo, const std::vector<std::string>& argumentos) {
+Desfecho lancar(std::string_view modo, const std::vector<std::string>& argumentos) {
   const Abertura abertura = lerOpcoes(modo, argumentos);
   const std::string caminho = navegador();
   if (caminho.empty()) {
     aviso(kTitulo, kSemNavegador);  // waits for the user; only then the default browser
     abrirNoPadrao(abertura.endereco);
-    return;
+    return Desfecho::semNavegador;
   }
   const std::string erro = iniciarPrograma(caminho, argumentosNavegador(pastaPerfil(modo), abertura));
-  if (!erro.empty()) aviso(kTitulo, std::string(kFalhaAoAbrir) + erro);
+  if (erro.empty()) return Desfecho::iniciado;
+  aviso(kTitulo, std::string(kFalhaAoAbrir) + erro);
+  return Desfecho::falhou;
 }

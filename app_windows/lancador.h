@@ -17,9 +17,12 @@ std::string pastaPerfil(std::string_view modo);
 // "--start-maximized". Nothing is quoted here.
 std::vector<std::string> argumentosNavegador(std::string_view pasta, const Abertura& abertura);
 
+// What one launch did.
+enum class Desfecho { iniciado, semNavegador, falhou };
+
 // One launch: reads the options, finds the browser and starts it; with no
 // browser, says so and hands the address to the default web browser. A
-// failed start is shown to the user; nothing is returned.
-void lancar(std::string_view modo, const std::vector<std::string>& argumentos);
+// failed start is shown to the user. Says which of the three happened.
+Desfecho lancar(std::string_view modo, const std::vector<std::string>& argumentos);
 
 #endif  // VESTRANO_LANCADOR_H_

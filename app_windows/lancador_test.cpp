@@ -56,7 +56,7 @@ TEST_F(LancadorTeste, PastaPerfilPorEdicao) {
 }
 
 TEST_F(LancadorTeste, IniciaOEdgeEmQuiosque) {
-  lancar("totem", {});
+  EXPECT_EQ(lancar("totem", {}), Desfecho::iniciado);
   EXPECT_EQ(mundo.chamadas,
             (Chamadas{{"criarPasta", kPerfil},
                       iniciarEdge({"--user-data-dir=" + kPerfil, "--no-first-run", "--no-default-browser-check",
@@ -83,7 +83,7 @@ TEST_F(LancadorTeste, FalhaAoCriarAPastaEIgnorada) {
 
 TEST_F(LancadorTeste, FalhaAoIniciarDaUmAvisoESemMaisNada) {
   mundo.falhaIniciar = "Formato de EXE inválido para C:\\x.exe.";
-  lancar("totem", {});
+  EXPECT_EQ(lancar("totem", {}), Desfecho::falhou);
   ASSERT_EQ(mundo.chamadas.size(), 3u);
   EXPECT_EQ(mundo.chamadas[1][0], "iniciar");
   EXPECT_EQ(mundo.chamadas[2], (std::vector<std::string>{
@@ -93,7 +93,7 @@ TEST_F(LancadorTeste, FalhaAoIniciarDaUmAvisoESemMaisNada) {
 
 TEST_F(LancadorTeste, SemNavegadorAvisaEDepoisAbreNoPadrao) {
   mundo.caminhos.clear();
-  lancar("totem", {"janela", "totem", "loja"});
+  EXPECT_EQ(lancar("totem", {"janela", "totem", "loja"}), Desfecho::semNavegador);
   EXPECT_EQ(mundo.chamadas,
             (Chamadas{{"aviso", "Vestrano", kSemNavegador},
                       {"iniciar", "C:\\Windows\\system32\\rundll32.exe", "url.dll,FileProtocolHandler",

@@ -26,13 +26,12 @@ bool terminaCom(std::string_view s, std::string_view fim) {
 
 std::string origem() { return "https://" + std::string(dominio); }
 
-// The key: the argument without its leading "-" and "/", lower-cased.
+}  // namespace
+
 std::string chaveDe(std::string_view argumento) {
   const size_t inicio = argumento.find_first_not_of("-/");
   return inicio == std::string_view::npos ? std::string() : minusculas(argumento.substr(inicio));
 }
-
-}  // namespace
 
 bool casaRotulo(std::string_view valor) {
   if (valor.size() < 2 || valor.size() > 41 || !ehMinusculaOuDigito(valor[0])) return false;

@@ -26,6 +26,9 @@ bool casaRotulo(std::string_view valor);
 // the service.
 bool enderecoAceito(std::string_view argumento, std::string_view dominio);
 
+// An argument as a key: without its leading "-" and "/", lower-cased.
+std::string chaveDe(std::string_view argumento);
+
 // Reads the edition and the command-line arguments (after the program's
 // name) into an Abertura. Later arguments win; unknown keys, refused
 // addresses and labels that do not match are ignored. Pure; never fails.

@@ -2,7 +2,11 @@
 """Checks the built executable's identity: machine, subsystem, imports,
 no manifest, the icon group and the version block, all under 0x0416.
 
-    artefato_test.py EXE [major.minor.patch]   (the version: 1.0.0 unless given)"""
+    artefato_test.py EXE [major.minor.patch]   (the version: 1.0.0 unless given)
+
+The launcher (Vestrano-Autoatendimento.exe) imports no user32: it loads it
+only to show a notice. The watchman (Vestrano-Vigia.exe) waits on windows
+all its life and imports it."""
 import struct
 import sys
 import unittest
@@ -14,6 +18,16 @@ VERSAO = (1, 0, 0)  # major, minor, patch; the block carries them and a 0
 LINGUA = 0x0416
 TAMANHOS_BITMAP = [16, 20, 24, 32, 40, 48, 64, 128]
 DLLS_DO_SISTEMA = {"kernel32.dll", "msvcrt.dll", "ntdll.dll", "advapi32.dll", "kernelbase.dll"}
+# Each program's own names in its version block, and what else it may import.
+PROGRAMAS = {
+    "Vestrano-Autoatendimento": ("Vestrano Autoatendimento", set()),
+    "Vestrano-Vigia": ("Vestrano Autoatendimento (vigia)", {"user32.dll"}),
+}
+
+
+def programa():
+    nome = EXE.replace("\\", "/").rsplit("/", 1)[-1]
+    return nome[:-4] if nome.lower().endswith(".exe") else nome
 
 
 def recursos(pe):
@@ -40,8 +54,7 @@ class Artefato(unittest.TestCase):
 
     def test_importa_so_do_sistema_e_nao_user32(self):
         dlls = {e.dll.decode().lower() for e in self.pe.DIRECTORY_ENTRY_IMPORT}
-        self.assertLessEqual(dlls, DLLS_DO_SISTEMA)
-        self.assertNotIn("user32.dll", dlls)
+        self.assertLessEqual(dlls, DLLS_DO_SISTEMA | PROGRAMAS[programa()][1])
         self.assertNotIn("shell32.dll", dlls)
         self.assertFalse(hasattr(self.pe, "DIRECTORY_ENTRY_DELAY_IMPORT"))
 
@@ -92,10 +105,10 @@ class Artefato(unittest.TestCase):
         self.assertEqual(traducoes, ["0x0416 0x04b0"])
         campos = tabelas["041604b0"]
         self.assertEqual({k: v for k, v in campos.items() if k not in ("CompanyName", "LegalCopyright")}, {
-            "FileDescription": "Vestrano Autoatendimento",
+            "FileDescription": PROGRAMAS[programa()][0],
             "FileVersion": texto,
-            "InternalName": "Vestrano-Autoatendimento",
-            "OriginalFilename": "Vestrano-Autoatendimento.exe",
+            "InternalName": programa(),
+            "OriginalFilename": programa() + ".exe",
             "ProductName": "Vestrano-Autoatendimento",
             "ProductVersion": texto,
         })

@@ -15,6 +15,15 @@
 //   executor --pastas
 //     prints, in UTF-8, a line each: the all-users Start-menu programs and
 //     Startup folders, then the user's own two.
+//   executor --fundo [as above] -- PROGRAMA [ARGUMENTOS...]
+//     starts PROGRAMA and does not wait: prints its process id.
+//   executor --fechar-janelas PID
+//     sends WM_CLOSE to every visible top-level window of process PID.
+//   executor --vivo PID
+//     ends with 0 while process PID runs, 1 once it has ended.
+//   executor --encerrar-sessao CLASSE
+//     sends WM_QUERYENDSESSION, then WM_ENDSESSION, to each top-level window
+//     of that class, as Windows does when the session ends.
 //   executor --produtos UPGRADECODE
 //     prints, in UTF-8, a line "code<TAB>name<TAB>version" for each installed
 //     product with that UpgradeCode, as Windows Installer lists them.
@@ -99,9 +108,42 @@ int lerCaixa(const std::wstring& titulo) {
   return 0;
 }
 
+BOOL CALLBACK fecharSeDo(HWND janela, LPARAM processo) {
+  DWORD dono = 0;
+  GetWindowThreadProcessId(janela, &dono);
+  if (dono == static_cast<DWORD>(processo) && IsWindowVisible(janela)) PostMessageW(janela, WM_CLOSE, 0, 0);
+  return TRUE;
+}
+
+int vivo(DWORD pid) {
+  const HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  if (!h) return 1;
+  const bool rodando = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
+  CloseHandle(h);
+  return rodando ? 0 : 1;
+}
+
+int encerrarSessao(const std::wstring& classe) {
+  int achadas = 0;
+  for (HWND j = nullptr; (j = FindWindowExW(nullptr, j, classe.c_str(), nullptr)) != nullptr; ++achadas) {
+    SendMessageTimeoutW(j, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 10000, nullptr);
+    SendMessageTimeoutW(j, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 10000, nullptr);
+  }
+  return achadas > 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  if (argc == 3 && std::wstring(argv[1]) == L"--fechar-janelas")
+    return EnumWindows(fecharSeDo, static_cast<LPARAM>(std::wcstoul(argv[2], nullptr, 10))) ? 0 : 1;
+  if (argc == 3 && std::wstring(argv[1]) == L"--encerrar-sessao") return encerrarSessao(argv[2]);
+  if (argc == 3 && std::wstring(argv[1]) == L"--vivo") return vivo(std::wcstoul(argv[2], nullptr, 10));
+  const bool fundo = argc > 1 && std::wstring(argv[1]) == L"--fundo";
+  if (fundo) {
+    --argc;
+    ++argv;
+  }
   if (argc == 3 && std::wstring(argv[1]) == L"--caixa") return lerCaixa(argv[2]);
   if (argc == 3 && std::wstring(argv[1]) == L"--linha") return rodarLinha(argv[2]);
   if (argc == 2 && std::wstring(argv[1]) == L"--pastas") return listarPastas();
@@ -136,6 +178,12 @@ int wmain(int argc, wchar_t** argv) {
                       novo.data(), pasta.empty() ? nullptr : pasta.c_str(), &inicio, &processo)) {
     std::fprintf(stderr, "CreateProcessW: erro %lu\n", GetLastError());
     return 3;
+  }
+  if (fundo) {
+    std::printf("%lu\n", processo.dwProcessId);
+    CloseHandle(processo.hThread);
+    CloseHandle(processo.hProcess);
+    return 0;
   }
   return esperar(processo);
 }

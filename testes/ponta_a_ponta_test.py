@@ -17,7 +17,7 @@ import subprocess
 import time
 import unittest
 
-from prefixo import PREFIXO, esperar, unix
+from prefixo import PREFIXO, caixa_aberta, esperar, fechar_caixa, unix
 
 EXE = os.environ["VESTRANO_EXE"]
 BIN = os.environ["VESTRANO_BIN"]
@@ -172,22 +172,6 @@ class ComNavegador(unittest.TestCase):
 
     def test_perfil_com_espaco(self):
         self.caso(ambiente={"LOCALAPPDATA": r"C:\vt\Usuário Com Espaço\AppData\Local"})
-
-
-def caixa_aberta(visivel=False):
-    busca = ["xdotool", "search"] + (["--onlyvisible"] if visivel else []) + ["--name", "^Vestrano$"]
-    saida = subprocess.run(busca, capture_output=True, text=True).stdout
-    return saida.split()[0] if saida.split() else None
-
-
-def fechar_caixa():
-    """Presses Return on the box until it is gone; a box not yet mapped takes no focus."""
-    def fechada():
-        janela = caixa_aberta(visivel=True)
-        if janela:
-            subprocess.run(["xdotool", "windowfocus", "--sync", janela, "key", "Return"], capture_output=True)
-        return caixa_aberta() is None
-    return esperar(fechada, 20)
 
 
 class Avisos(unittest.TestCase):

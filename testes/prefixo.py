@@ -1,6 +1,8 @@
 """Shared by the Python tests under Wine: the throwaway prefix's files, and
-polling for a condition instead of sleeping a fixed time."""
+polling for a condition instead of sleeping a fixed time, and the
+launcher's message boxes under Xvfb."""
 import os
+import subprocess
 import time
 
 PREFIXO = os.environ["WINEPREFIX"]
@@ -21,3 +23,19 @@ def esperar(condicao, segundos=20):
             return valor
         time.sleep(0.05)
     return condicao()
+
+
+def caixa_aberta(visivel=False):
+    busca = ["xdotool", "search"] + (["--onlyvisible"] if visivel else []) + ["--name", "^Vestrano$"]
+    saida = subprocess.run(busca, capture_output=True, text=True).stdout
+    return saida.split()[0] if saida.split() else None
+
+
+def fechar_caixa():
+    """Presses Return on the box until it is gone; a box not yet mapped takes no focus."""
+    def fechada():
+        janela = caixa_aberta(visivel=True)
+        if janela:
+            subprocess.run(["xdotool", "windowfocus", "--sync", janela, "key", "Return"], capture_output=True)
+        return caixa_aberta() is None
+    return esperar(fechada, 20)

@@ -1,0 +1,135 @@
+// A stand-in for a Chromium-based browser on Windows, as the watchman meets
+// one: Chrome and Edge keep a message-only window of class
+// "Chrome_MessageWindow" titled with the absolute --user-data-dir, and a
+// second start on that profile finds it, hands its command line over by
+// WM_COPYDATA and ends.
+//
+// On start it writes the record that gravador writes (<name>-<pid>.bin in
+// GRAVADOR_PASTA: its path, then its arguments). The first on a profile then
+// shows one visible window and runs until it has none: WM_CLOSE destroys a
+// window; with NAVEGADOR_FICA=1 it stays running without windows, as
+// Chromium can in the background. A command line handed over is written as
+// "repasse-<pid>-<n>.bin" (the same format, the path being the sender's
+// line) and opens a new window.
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+
+namespace {
+
+std::wstring pasta, perfil;
+int repasses = 0;
+HINSTANCE instancia;
+
+std::wstring ambiente(const wchar_t* nome) {
+  wchar_t valor[4096];
+  const DWORD n = GetEnvironmentVariableW(nome, valor, 4096);
+  return n > 0 && n < 4096 ? std::wstring(valor, n) : std::wstring();
+}
+
+void escrever(const std::wstring& caminho, const std::wstring& conteudo) {
+  const std::wstring temporario = caminho + L".tmp";
+  const HANDLE h = CreateFileW(temporario.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  DWORD escritos;
+  WriteFile(h, conteudo.data(), static_cast<DWORD>(conteudo.size() * sizeof(wchar_t)), &escritos, nullptr);
+  CloseHandle(h);
+  MoveFileExW(temporario.c_str(), caminho.c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
+int visiveis() {
+  int n = 0;
+  EnumThreadWindows(GetCurrentThreadId(), [](HWND j, LPARAM c) {
+    if (IsWindowVisible(j)) ++*reinterpret_cast<int*>(c);
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(&n));
+  return n;
+}
+
+void abrirJanela() {
+  const HWND j = CreateWindowExW(0, L"NavegadorFalso", L"Quiosque", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
+                                 nullptr, instancia, nullptr);
+  ShowWindow(j, SW_SHOW);
+}
+
+LRESULT CALLBACK janelaVisivel(HWND j, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_CLOSE) {
+    DestroyWindow(j);
+    return 0;
+  }
+  if (m == WM_DESTROY) {
+    // Windows' user32 reports every destroyed window to WinEvent hooks;
+    // Wine 8's does not, so the stand-in reports its own.
+    NotifyWinEvent(EVENT_OBJECT_DESTROY, j, OBJID_WINDOW, CHILDID_SELF);
+    if (visiveis() == 0 && ambiente(L"NAVEGADOR_FICA") != L"1") PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProcW(j, m, w, l);
+}
+
+LRESULT CALLBACK janelaDeMensagens(HWND j, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_COPYDATA) {
+    const auto* dados = reinterpret_cast<const COPYDATASTRUCT*>(l);
+    std::wstring linha(static_cast<const wchar_t*>(dados->lpData), dados->cbData / sizeof(wchar_t));
+    escrever(pasta + L"\\repasse-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                 std::to_wstring(++repasses) + L".bin",
+             linha + L'\0');
+    abrirJanela();
+    return TRUE;
+  }
+  return DefWindowProcW(j, m, w, l);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
+  instancia = inst;
+  pasta = ambiente(L"GRAVADOR_PASTA");
+  wchar_t proprio[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(nullptr, proprio, MAX_PATH);
+  std::wstring conteudo(proprio, n);
+  conteudo += L'\0';
+  int total = 0;
+  wchar_t** argumentos = CommandLineToArgvW(GetCommandLineW(), &total);
+  for (int i = 1; i < total; ++i) {
+    const std::wstring a = argumentos[i];
+    if (a.rfind(L"--user-data-dir=", 0) == 0) perfil = a.substr(16);
+    conteudo += a;
+    conteudo += L'\0';
+  }
+  LocalFree(argumentos);
+  std::wstring nome(proprio, n);
+  nome = nome.substr(nome.find_last_of(L'\\') + 1);
+  if (!pasta.empty())
+    escrever(pasta + L"\\" + nome + L"-" + std::to_wstring(GetCurrentProcessId()) + L".bin", conteudo);
+
+  // A second start on the profile: hand the command line to the first.
+  const HWND primeiro = FindWindowExW(HWND_MESSAGE, nullptr, L"Chrome_MessageWindow", perfil.c_str());
+  if (primeiro) {
+    std::wstring linha = GetCommandLineW();
+    COPYDATASTRUCT dados = {0, static_cast<DWORD>(linha.size() * sizeof(wchar_t)), linha.data()};
+    SendMessageW(primeiro, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&dados));
+    return 0;
+  }
+
+  WNDCLASSW classe = {};
+  classe.hInstance = inst;
+  classe.lpfnWndProc = janelaDeMensagens;
+  classe.lpszClassName = L"Chrome_MessageWindow";
+  RegisterClassW(&classe);
+  CreateWindowExW(0, classe.lpszClassName, perfil.c_str(), 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, inst, nullptr);
+  classe.lpfnWndProc = janelaVisivel;
+  classe.lpszClassName = L"NavegadorFalso";
+  RegisterClassW(&classe);
+  abrirJanela();
+
+  MSG m;
+  while (GetMessageW(&m, nullptr, 0, 0) > 0) {
+    TranslateMessage(&m);
+    DispatchMessageW(&m);
+  }
+  return 0;
+}
