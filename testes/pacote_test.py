@@ -29,7 +29,9 @@ UPGRADE_CODE = "{2BE1AF8A-EDA2-4432-9A9D-2560331418E0}"
 # below 1.1.0, not at 1.0.65536, which no Upgrade row can hold.
 N, N1 = "1.0.0", "1.0.65535"
 INSTALADO = r"C:\Program Files\Vestrano\Vestrano-Autoatendimento.exe"
+VIGIA = r"C:\Program Files\Vestrano\Vestrano-Vigia.exe"
 ATALHO = "Vestrano Autoatendimento.lnk"
+ATALHO_PARAR = "Parar o Vestrano Autoatendimento.lnk"
 EDGE = r"C:\Program Files (x86)\Microsoft\Edge\Application\msedge.exe"
 PERFIL = r"C:\users\%s\AppData\Local\Vestrano\navegador-totem"
 CHAVE = r"HKLM\Software\Vestrano"
@@ -181,6 +183,13 @@ class Pacotes(unittest.TestCase):
             achados.append(copias[0] if copias else None)
         return achados
 
+    def atalho_parar(self):
+        """The Start menu's stop shortcut, where either msiexec puts it; None when absent."""
+        copias = [os.path.join(p, ATALHO_PARAR) for p in (self.pastas_comuns[0], self.pastas_do_usuario[0])]
+        copias = [p for p in copias if os.path.exists(p)]
+        self.assertLessEqual(len(copias), 1, copias)
+        return copias[0] if copias else None
+
     def iniciar_pelo_atalho(self, arquivo):
         """Starts what the shortcut starts; gives the arguments that the browser received."""
         alvo, argumentos = atalho(arquivo)
@@ -207,7 +216,8 @@ class Pacotes(unittest.TestCase):
         for modo, argumentos, endereco in casos:
             with self.subTest(modo=modo):
                 self.desinstalar_tudo()
-                self.assertEqual(msiexec('/i %s /qn ARGUMENTOS="%s"' % (self.pacote(modo), argumentos)), 0)
+                # VIGIA=0: the shortcuts start the launcher, which this test runs.
+                self.assertEqual(msiexec('/i %s /qn VIGIA=0 ARGUMENTOS="%s"' % (self.pacote(modo), argumentos)), 0)
                 self.assertEqual(produtos(), [("Vestrano Autoatendimento (%s)" % modo, N)])
                 self.assertEqual(ler(unix(INSTALADO)),
                                  ler(os.path.join(self.release, modo, "Vestrano-Autoatendimento.exe")))
@@ -232,16 +242,36 @@ class Pacotes(unittest.TestCase):
         linha = '/i %s /qn ARGUMENTOS="%s"' % (self.pacote("totem"), argumentos.replace('"', '""'))
         self.assertEqual(msiexec(linha), 0)
         for arquivo in self.atalhos():
-            self.assertEqual(atalho(arquivo), (INSTALADO, argumentos.replace('"', "")))
+            self.assertEqual(atalho(arquivo), (VIGIA, argumentos.replace('"', "")))
         msi = os.path.join(self.release, os.path.basename(self.pacote("totem").replace("\\", "/")))
         self.assertEqual({linha[0]: linha[5] for linha in tabela(msi, "Shortcut")},
-                         {"AtalhoMenu": "[ARGUMENTOS]", "AtalhoEntrada": "[ARGUMENTOS]"})
+                         {"AtalhoMenu": "[ARGUMENTOS]", "AtalhoEntrada": "[ARGUMENTOS]", "AtalhoMenuVigia": "[ARGUMENTOS]",
+                          "AtalhoEntradaVigia": "[ARGUMENTOS]", "AtalhoParar": "parar"})
 
     def test_sem_argumentos_abre_a_pagina_da_edicao(self):
-        self.assertEqual(msiexec("/i %s /qn" % self.pacote("balanca")), 0)
+        self.assertEqual(msiexec("/i %s /qn VIGIA=0" % self.pacote("balanca")), 0)
         _, entrada = self.atalhos()
         self.assertEqual(atalho(entrada), (INSTALADO, ""))
         self.assertEqual(self.iniciar_pelo_atalho(entrada)[-1], "https://%s/app?modo=balanca" % DOMINIO)
+
+    def test_vigia_por_padrao_e_vigia_0(self):
+        # By default the shortcuts start the watchman, and the Start menu can stop it.
+        self.assertEqual(msiexec('/i %s /qn ARGUMENTOS="totem loja-12"' % self.pacote("totem")), 0)
+        self.assertEqual(ler(unix(VIGIA)), ler(os.path.join(self.release, "totem", "Vestrano-Vigia.exe")))
+        for arquivo in self.atalhos():
+            self.assertEqual(atalho(arquivo), (VIGIA, "totem loja-12"))
+        self.assertEqual(atalho(self.atalho_parar()), (VIGIA, "parar"))
+        # VIGIA=0: the launcher, as before the watchman, and no stop shortcut.
+        self.desinstalar_tudo()
+        self.assertEqual(msiexec('/i %s /qn VIGIA=0 ARGUMENTOS="totem loja-12"' % self.pacote("totem")), 0)
+        for arquivo in self.atalhos():
+            self.assertEqual(atalho(arquivo), (INSTALADO, "totem loja-12"))
+        self.assertIsNone(self.atalho_parar())
+        # An upgrade without VIGIA keeps VIGIA=0.
+        self.assertEqual(msiexec("/i %s /qn" % self.pacote("totem", N1)), 0)
+        for arquivo in self.atalhos():
+            self.assertEqual(atalho(arquivo), (INSTALADO, "totem loja-12"))
+        self.assertIsNone(self.atalho_parar())
 
     def test_ao_entrar_0_sem_atalho_de_inicializacao(self):
         self.assertEqual(msiexec("/i %s /qn AO_ENTRAR=0" % self.pacote("totem")), 0)
@@ -257,7 +287,7 @@ class Pacotes(unittest.TestCase):
         self.assertEqual(ler(unix(INSTALADO)), novo)
         # An upgrade without ARGUMENTOS keeps the PC's arguments.
         for arquivo in self.atalhos():
-            self.assertEqual(atalho(arquivo), (INSTALADO, "totem loja-12"))
+            self.assertEqual(atalho(arquivo), (VIGIA, "totem loja-12"))
 
         # Back to N: refused (ERROR_INSTALL_FAILURE, 1603, of which Unix keeps
         # the low byte), N+1 untouched.
@@ -277,10 +307,10 @@ class Pacotes(unittest.TestCase):
         self.assertEqual(produtos(), [("Vestrano Autoatendimento (balanca)", N)])
         self.assertEqual(ler(unix(INSTALADO)), ler(os.path.join(self.release, "balanca", "Vestrano-Autoatendimento.exe")))
         for arquivo in self.atalhos():  # given again: the new arguments
-            self.assertEqual(atalho(arquivo), (INSTALADO, "balanca loja-7"))
+            self.assertEqual(atalho(arquivo), (VIGIA, "balanca loja-7"))
 
     def test_desinstalar_nao_deixa_nada_mas_guarda_o_perfil(self):
-        self.assertEqual(msiexec('/i %s /qn ARGUMENTOS="totem loja-12"' % self.pacote("totem")), 0)
+        self.assertEqual(msiexec('/i %s /qn VIGIA=0 ARGUMENTOS="totem loja-12"' % self.pacote("totem")), 0)
         self.assertTrue(registro_existe(CHAVE))
         _, entrada = self.atalhos()
         self.iniciar_pelo_atalho(entrada)  # the launcher makes the edition's profile folder
@@ -292,6 +322,7 @@ class Pacotes(unittest.TestCase):
         self.assertEqual(produtos(), [])
         self.assertFalse(os.path.exists(os.path.dirname(unix(INSTALADO))))
         self.assertEqual(self.atalhos(), [None, None])
+        self.assertIsNone(self.atalho_parar())
         self.assertFalse(registro_existe(CHAVE))
         self.assertFalse(registro_existe(r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\%s" % codigo))
         self.assertTrue(os.path.isdir(perfil), "the browser profile is the store's data")
@@ -308,7 +339,9 @@ class Pacotes(unittest.TestCase):
         diretorios = {linha[0]: linha[1:] for linha in tabela(msi, "Directory")}
         self.assertEqual(diretorios["PASTAVESTRANO"], ["ProgramFiles64Folder", "Vestrano"])
         self.assertEqual({linha[0]: linha[1] for linha in tabela(msi, "Shortcut")},
-                         {"AtalhoMenu": "ProgramMenuFolder", "AtalhoEntrada": "StartupFolder"})
+                         {"AtalhoMenu": "ProgramMenuFolder", "AtalhoEntrada": "StartupFolder",
+                          "AtalhoMenuVigia": "ProgramMenuFolder", "AtalhoEntradaVigia": "StartupFolder",
+                          "AtalhoParar": "ProgramMenuFolder"})
         resumo = subprocess.run(["msiinfo", "suminfo", msi], capture_output=True, check=True).stdout.decode()
         self.assertIn("Template: x64;1046", resumo)
 
@@ -316,14 +349,13 @@ class Pacotes(unittest.TestCase):
         """What Windows Installer enforces and Wine's msiexec does not: read in the tables."""
         for pasta, versao in ((self.release, N), (self.release_n1, N1)):
             msi = os.path.join(pasta, "Vestrano-Autoatendimento-totem-%s.msi" % versao)
-            exe = os.path.join(pasta, "totem", "Vestrano-Autoatendimento.exe")
             propriedades = {l[0]: l[1] for l in tabela(msi, "Property")}
             acoes = {l[0]: l[1] for l in tabela(msi, "CustomAction")}
             ui = {l[0]: int(l[2]) for l in tabela(msi, "InstallUISequence")}
             execucao = {l[0]: int(l[2]) for l in tabela(msi, "InstallExecuteSequence")}
-            arquivo = {l[0]: l for l in tabela(msi, "File")}["Lancador"]
+            arquivos = {l[0]: l for l in tabela(msi, "File")}
             with self.subTest(versao=versao, regra="secure properties"):
-                publicas = {"ARGUMENTOS", "AO_ENTRAR"} | {l[0] for l in tabela(msi, "AppSearch")} | {
+                publicas = {"ARGUMENTOS", "AO_ENTRAR", "VIGIA"} | {l[0] for l in tabela(msi, "AppSearch")} | {
                     l[6] for l in tabela(msi, "Upgrade")}
                 self.assertLessEqual(publicas, set(propriedades["SecureCustomProperties"].split(";")))
             with self.subTest(versao=versao, regra="custom actions placed in both sequences, before the install"):
@@ -331,6 +363,8 @@ class Pacotes(unittest.TestCase):
                     self.assertEqual(ui[acao], execucao[acao], acao)
                     self.assertLess(ui[acao], ui["ExecuteAction"], acao)
                 self.assertLess(ui["AppSearch"], ui["ManterArgumentos"])
+                self.assertLess(ui["AppSearch"], ui["ManterVigia"])
+                self.assertLess(ui["ManterVigia"], ui["VigiaPadrao"])  # the installed value first
                 for sequencia in (ui, execucao):
                     self.assertLess(sequencia["ManterArgumentos"], sequencia["CostInitialize"])
                     self.assertLess(sequencia["SemAtalhoDeEntrada"], sequencia["CostInitialize"])
@@ -338,14 +372,16 @@ class Pacotes(unittest.TestCase):
                 self.assertLess(execucao["RemoveExistingProducts"], execucao["InstallInitialize"])
             with self.subTest(versao=versao, regra="custom action types"):
                 self.assertEqual(set(acoes.values()), {"51"})
-            with self.subTest(versao=versao, regra="versioned file"):
-                fixo = pefile.PE(exe).VS_FIXEDFILEINFO[0]
-                partes = (fixo.FileVersionMS >> 16, fixo.FileVersionMS & 0xFFFF,
-                          fixo.FileVersionLS >> 16, fixo.FileVersionLS & 0xFFFF)
-                self.assertEqual(arquivo[4], "%d.%d.%d.%d" % partes)
-                self.assertEqual(arquivo[4], versao + ".0")
-                self.assertEqual(arquivo[5], "1046")
-                self.assertNotIn("Lancador", [l[0] for l in tabela(msi, "MsiFileHash")])
+            for chave, nome in (("Lancador", "Vestrano-Autoatendimento.exe"), ("Vigia", "Vestrano-Vigia.exe")):
+                with self.subTest(versao=versao, regra="versioned file", arquivo=nome):
+                    arquivo = arquivos[chave]
+                    fixo = pefile.PE(os.path.join(pasta, "totem", nome)).VS_FIXEDFILEINFO[0]
+                    partes = (fixo.FileVersionMS >> 16, fixo.FileVersionMS & 0xFFFF,
+                              fixo.FileVersionLS >> 16, fixo.FileVersionLS & 0xFFFF)
+                    self.assertEqual(arquivo[4], "%d.%d.%d.%d" % partes)
+                    self.assertEqual(arquivo[4], versao + ".0")
+                    self.assertEqual(arquivo[5], "1046")
+                    self.assertNotIn(chave, [l[0] for l in tabela(msi, "MsiFileHash")])
             with self.subTest(versao=versao, regra="code page"):
                 saida = subprocess.run(["msiinfo", "export", msi, "_ForceCodepage"], capture_output=True,
                                        check=True).stdout.decode()
@@ -353,16 +389,16 @@ class Pacotes(unittest.TestCase):
             with self.subTest(versao=versao, regra="registry roots"):
                 self.assertEqual({l[1] for l in tabela(msi, "Registry")}, {"-1"})
             with self.subTest(versao=versao, regra="short and long names"):
-                nomes = [arquivo[2]] + [l[2] for l in tabela(msi, "Shortcut")]
+                nomes = [a[2] for a in arquivos.values()] + [l[2] for l in tabela(msi, "Shortcut")]
                 for nome in nomes:
                     curto, barra, longo = nome.partition("|")
                     self.assertEqual(barra, "|", nome)
                     self.assertRegex(curto, r"^[A-Z0-9_~-]{1,8}(\.[A-Z0-9_-]{1,3})?$", nome)
-                self.assertEqual(nomes[0], "VESTRANO.EXE|Vestrano-Autoatendimento.exe")
+                self.assertEqual(arquivos["Lancador"][2], "VESTRANO.EXE|Vestrano-Autoatendimento.exe")
 
     def test_outra_edicao_sem_argumentos_nao_herda_os_da_primeira(self):
         self.assertEqual(msiexec('/i %s /qn ARGUMENTOS="totem loja-12"' % self.pacote("totem")), 0)
-        self.assertEqual(msiexec("/i %s /qn" % self.pacote("balanca")), 0)
+        self.assertEqual(msiexec("/i %s /qn VIGIA=0" % self.pacote("balanca")), 0)
         self.assertEqual(produtos(), [("Vestrano Autoatendimento (balanca)", N)])
         menu, entrada = self.atalhos()
         for arquivo in (menu, entrada):
@@ -412,8 +448,9 @@ class Pacotes(unittest.TestCase):
 
     def test_assinaturas(self):
         exe = os.path.join(self.release, "totem", "Vestrano-Autoatendimento.exe")
+        vigia = os.path.join(self.release, "totem", "Vestrano-Vigia.exe")
         msi = os.path.join(self.release, "Vestrano-Autoatendimento-totem-%s.msi" % N)
-        for arquivo in (exe, msi):
+        for arquivo in (exe, vigia, msi):
             with self.subTest(arquivo=os.path.basename(arquivo)):
                 r = subprocess.run(["osslsigncode", "verify", "-CAfile", self.ca, "-in", arquivo], capture_output=True)
                 saida = r.stdout.decode("utf-8", "replace")
@@ -429,7 +466,8 @@ class Pacotes(unittest.TestCase):
                 self.assertNotEqual(r.returncode, 0)
         # The signed launcher is still the launcher: its identity, and N+1's version block.
         artefato = os.path.join(RAIZ, "testes", "artefato_test.py")
-        for programa, versao in ((exe, N), (os.path.join(self.release_n1, "totem", "Vestrano-Autoatendimento.exe"), N1)):
+        for programa, versao in ((exe, N), (vigia, N),
+                                 (os.path.join(self.release_n1, "totem", "Vestrano-Autoatendimento.exe"), N1)):
             r = subprocess.run(["/usr/bin/python3", artefato, programa, versao], capture_output=True)
             self.assertEqual(r.returncode, 0, r.stderr.decode())
 
