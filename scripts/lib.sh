@@ -56,13 +56,18 @@ preparar_wine() {
   wine cmd /c exit 0 </dev/null >/dev/null 2>&1
 }
 
-# An Xvfb display of our own, stopped when the calling script exits.
+# An Xvfb display of our own, stopped when the calling script exits. Xvfb
+# picks the free display number itself (-displayfd): two runs that looked for
+# a free one at the same moment could take the same, and the second then
+# talked to the first's display, closing its message boxes.
 iniciar_xvfb() {
-  local n=90
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  local numero
+  numero=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numero" >/dev/null 2>&1 &
   _limpezas+=("kill $! 2>/dev/null")
-  export DISPLAY=":$n"
+  for _ in $(seq 100); do [ -s "$numero" ] && break; sleep 0.1; done
+  export DISPLAY=":$(head -n 1 "$numero")"
+  rm -f "$numero"
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
   echo "Xvfb did not start on $DISPLAY" >&2
   return 1
