@@ -40,9 +40,10 @@ struct Consumo {
 Consumo ler(HANDLE processo) {
   FILETIME criado, saiu, nucleo, usuario;
   GetProcessTimes(processo, &criado, &saiu, &nucleo, &usuario);
-  PROCESS_MEMORY_COUNTERS_EX m = {};
-  GetProcessMemoryInfo(processo, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&m), sizeof m);
-  return {ms(nucleo) + ms(usuario), m.PrivateUsage, m.PeakPagefileUsage};
+  PROCESS_MEMORY_COUNTERS m = {};
+  GetProcessMemoryInfo(processo, &m, sizeof m);
+  // The commit charge: private memory, which Wine reports here and not in PrivateUsage.
+  return {ms(nucleo) + ms(usuario), m.PagefileUsage, m.PeakPagefileUsage};
 }
 
 }  // namespace

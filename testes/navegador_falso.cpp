@@ -18,27 +18,13 @@
 
 #include <string>
 
+#include "registro_windows.h"
+
 namespace {
 
 std::wstring pasta, perfil;
 int repasses = 0;
 HINSTANCE instancia;
-
-std::wstring ambiente(const wchar_t* nome) {
-  wchar_t valor[4096];
-  const DWORD n = GetEnvironmentVariableW(nome, valor, 4096);
-  return n > 0 && n < 4096 ? std::wstring(valor, n) : std::wstring();
-}
-
-void escrever(const std::wstring& caminho, const std::wstring& conteudo) {
-  const std::wstring temporario = caminho + L".tmp";
-  const HANDLE h = CreateFileW(temporario.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return;
-  DWORD escritos;
-  WriteFile(h, conteudo.data(), static_cast<DWORD>(conteudo.size() * sizeof(wchar_t)), &escritos, nullptr);
-  CloseHandle(h);
-  MoveFileExW(temporario.c_str(), caminho.c_str(), MOVEFILE_REPLACE_EXISTING);
-}
 
 int visiveis() {
   int n = 0;

@@ -17,7 +17,8 @@ import subprocess
 import time
 import unittest
 
-from prefixo import PREFIXO, caixa_aberta, esperar, fechar_caixa, unix
+from prefixo import (caixa_aberta, esperar, esquecer_navegador_padrao, fechar_caixa,
+                     registrar_navegador_padrao, unix)
 
 EXE = os.environ["VESTRANO_EXE"]
 BIN = os.environ["VESTRANO_BIN"]
@@ -262,20 +263,11 @@ class RepasseAoPadrao(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.pasta = os.path.join(PREFIXO, "navegador-padrao")
-        os.makedirs(cls.pasta, exist_ok=True)
-        cls.registro = os.path.join(cls.pasta, "enderecos.txt")
-        cls.script = os.path.join(cls.pasta, "registrar")
-        with open(cls.script, "w") as f:
-            f.write('#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s"\n' % cls.registro)
-        os.chmod(cls.script, 0o755)
-        subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\WineBrowser", "/v", "Browsers", "/d", cls.script,
-                        "/f"], capture_output=True, check=True)
+        cls.registro = registrar_navegador_padrao("navegador-padrao")
 
     @classmethod
     def tearDownClass(cls):
-        subprocess.run(["wine", "reg", "delete", r"HKCU\Software\Wine\WineBrowser", "/v", "Browsers", "/f"],
-                       capture_output=True)
+        esquecer_navegador_padrao()
 
     def recebido(self, argumentos, lancador=EXE):
         """What the default browser received after the notice was closed."""

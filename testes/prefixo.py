@@ -39,3 +39,24 @@ def fechar_caixa():
             subprocess.run(["xdotool", "windowfocus", "--sync", janela, "key", "Return"], capture_output=True)
         return caixa_aberta() is None
     return esperar(fechada, 20)
+
+
+def registrar_navegador_padrao(nome):
+    """Makes Wine's default web browser a script that appends each address it
+    gets to a file, a line each; the file's path. Undone by
+    esquecer_navegador_padrao."""
+    pasta = os.path.join(PREFIXO, nome)
+    os.makedirs(pasta, exist_ok=True)
+    registro = os.path.join(pasta, "enderecos.txt")
+    script = os.path.join(pasta, "registrar")
+    with open(script, "w") as f:
+        f.write('#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s"\n' % registro)
+    os.chmod(script, 0o755)
+    subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\WineBrowser", "/v", "Browsers", "/d", script,
+                    "/f"], capture_output=True, check=True)
+    return registro
+
+
+def esquecer_navegador_padrao():
+    subprocess.run(["wine", "reg", "delete", r"HKCU\Software\Wine\WineBrowser", "/v", "Browsers", "/f"],
+                   capture_output=True)

@@ -14,7 +14,7 @@ import subprocess
 import time
 import unittest
 
-from prefixo import PREFIXO, caixa_aberta, esperar, fechar_caixa, unix
+from prefixo import caixa_aberta, esperar, esquecer_navegador_padrao, fechar_caixa, registrar_navegador_padrao, unix
 
 VIGIA = os.environ["VESTRANO_VIGIA"]
 BIN = os.environ["VESTRANO_BIN"]
@@ -211,18 +211,11 @@ class VigiaSemQuiosque(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.registro = os.path.join(PREFIXO, "vigia-padrao.txt")
-        cls.script = os.path.join(PREFIXO, "vigia-registrar")
-        with open(cls.script, "w") as f:
-            f.write('#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s"\n' % cls.registro)
-        os.chmod(cls.script, 0o755)
-        subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\WineBrowser", "/v", "Browsers", "/d", cls.script,
-                        "/f"], capture_output=True, check=True)
+        cls.registro = registrar_navegador_padrao("vigia-padrao")
 
     @classmethod
     def tearDownClass(cls):
-        subprocess.run(["wine", "reg", "delete", r"HKCU\Software\Wine\WineBrowser", "/v", "Browsers", "/f"],
-                       capture_output=True)
+        esquecer_navegador_padrao()
 
     def um_aviso_e_fim(self, cena):
         vigia = cena.iniciar_vigia(["painel"])
