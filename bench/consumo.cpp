@@ -64,9 +64,14 @@ int wmain(int argc, wchar_t** argv) {
   Sleep(segundos * 1000);
   const Consumo depois = ler(v.hProcess);
 
+  // Wine reports nothing of an ended process: the launcher is read while it
+  // runs, as often as possible, and the largest reading kept.
   const PROCESS_INFORMATION l = iniciar(lancador, L"", ambiente);
-  WaitForSingleObject(l.hProcess, 60000);
-  const Consumo lancou = ler(l.hProcess);
+  SIZE_T picoLancador = 0;
+  while (WaitForSingleObject(l.hProcess, 0) == WAIT_TIMEOUT) {
+    const Consumo agora = ler(l.hProcess);
+    if (agora.pico > picoLancador) picoLancador = agora.pico;
+  }
 
   const PROCESS_INFORMATION parar = iniciar(vigia, L" parar", ambiente);
   WaitForSingleObject(parar.hProcess, 60000);
@@ -76,6 +81,6 @@ int wmain(int argc, wchar_t** argv) {
               depois.cpu, depois.cpu - antes.cpu);
   std::printf("watchman private memory: %.0f KB -> %.0f KB (peak %.0f KB)\n", antes.privada / 1024.0,
               depois.privada / 1024.0, depois.pico / 1024.0);
-  std::printf("launcher, one start on the same scene: peak private memory %.0f KB\n", lancou.pico / 1024.0);
+  std::printf("launcher, one start on the same scene: peak private memory %.0f KB\n", picoLancador / 1024.0);
   return 0;
 }

@@ -82,7 +82,12 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
   wchar_t** argumentos = CommandLineToArgvW(GetCommandLineW(), &total);
   for (int i = 1; i < total; ++i) {
     const std::wstring a = argumentos[i];
-    if (a.rfind(L"--user-data-dir=", 0) == 0) perfil = a.substr(16);
+    if (a.rfind(L"--user-data-dir=", 0) == 0) {
+      // Chromium makes the profile path absolute before it titles its window.
+      wchar_t absoluto[MAX_PATH];
+      const DWORD t = GetFullPathNameW(a.substr(16).c_str(), MAX_PATH, absoluto, nullptr);
+      perfil = t > 0 && t < MAX_PATH ? std::wstring(absoluto, t) : a.substr(16);
+    }
     conteudo += a;
     conteudo += L'\0';
   }

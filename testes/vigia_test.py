@@ -72,9 +72,9 @@ class Cena:
         shutil.copyfile(origem, unix(destino))
 
     def linha(self, programa, argumentos, fundo=True, extra=None):
-        comando = [EXECUTOR] + (["--fundo"] if fundo else [])
+        comando = [EXECUTOR] + (["--fundo"] if fundo else []) + ["--cwd", self.raiz]
         for nome, valor in dict(self.ambiente, **(extra or {})).items():
-            comando += ["--set", "%s=%s" % (nome, valor)]
+            comando += ["--unset", nome] if valor is None else ["--set", "%s=%s" % (nome, valor)]
         return ["wine"] + comando + ["--", programa] + argumentos
 
     def em_fundo(self, programa, argumentos, extra=None):
@@ -183,6 +183,18 @@ class Vigia(unittest.TestCase):
         inicios = self.cena.esperar_inicios(2)
         self.assertEqual(len(inicios), 2, inicios)
         self.assertTrue(vivo(vigia))
+
+    def test_sem_localappdata_acha_o_perfil_relativo(self):
+        # The profile folder is then relative to the current folder; the
+        # browser's window carries its absolute form.
+        self.cena.ambiente["LOCALAPPDATA"] = None
+        self.cena.iniciar_vigia()
+        (pid, argumentos), = self.cena.esperar_inicios(1)
+        self.assertEqual(argumentos[0], "--user-data-dir=Vestrano\\" + PERFIL)
+        # Found, hence watched: its end brings a start within seconds, not
+        # after the minute that a browser never found would take.
+        self.matar(pid)
+        self.assertTrue(self.cena.esperar_inicios(2, 30))
 
     def test_parar_deixa_o_navegador_e_nao_reabre(self):
         vigia = self.cena.iniciar_vigia()
