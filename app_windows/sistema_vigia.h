@@ -41,7 +41,8 @@ bool temJanelaVisivel(unsigned long processo);
 // visible; or until a stop or the session's end.
 Acontecimento aguardarNavegador(unsigned long processo, unsigned prazoJanela);
 
-// A pause of `milissegundos` that a stop or the session's end cuts short.
+// A pause of `milissegundos` that a stop or the session's end cuts short;
+// pausa(0) only asks whether either has come.
 Acontecimento pausa(unsigned milissegundos);
 
 // Seconds on a steady clock.

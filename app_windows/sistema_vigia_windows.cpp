@@ -165,10 +165,10 @@ Acontecimento pausa(unsigned milissegundos) {
   for (;;) {
     if (atenderMensagens()) return Acontecimento::fimDaSessao;
     const ULONGLONG agora = GetTickCount64();
-    if (agora >= limite) return Acontecimento::tempo;
-    const DWORD r = MsgWaitForMultipleObjects(eventoParar ? 1 : 0, &eventoParar, FALSE,
-                                              static_cast<DWORD>(limite - agora), QS_ALLINPUT);
+    const DWORD resta = static_cast<DWORD>(agora < limite ? limite - agora : 0);
+    const DWORD r = MsgWaitForMultipleObjects(eventoParar ? 1 : 0, &eventoParar, FALSE, resta, QS_ALLINPUT);
     if (r == WAIT_OBJECT_0 && eventoParar) return Acontecimento::parar;
+    if (r == WAIT_TIMEOUT) return atenderMensagens() ? Acontecimento::fimDaSessao : Acontecimento::tempo;
   }
 }
 

@@ -54,6 +54,8 @@ extern "C" int wmain(int, wchar_t**) {
   const std::string perfil = caminhoAbsoluto(pastaPerfil(configuracao::modo));
   int espera = 0;
   for (;;) {
+    // Nothing is started once a stop or the session's end has come.
+    if (pausa(0) != Acontecimento::tempo) return 0;
     Acontecimento acontecimento = Acontecimento::tempo;
     bool terminar = false;
     const double inicio = segundosAgora();
