@@ -1,17 +1,9 @@
 // The watchman's platform operations on Windows.
 
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-
 #include "sistema_vigia.h"
-#include "texto.h"
+#include "sistema_windows.h"
 
 namespace {
-
-std::wstring largo(std::string_view utf8) {
-  const std::u16string u = paraUtf16(utf8);
-  return std::wstring(u.begin(), u.end());
-}
 
 // Per session (the Local namespace) and per edition.
 std::wstring nomeDoObjeto(std::string_view modo, const wchar_t* fim) {
@@ -110,7 +102,7 @@ std::string caminhoAbsoluto(std::string_view caminho) {
   }
   // Chromium titles its window without a trailing separator.
   while (r.size() > 3 && r.back() == L'\\') r.pop_back();
-  return paraUtf8(std::u16string(r.begin(), r.end()));
+  return estreito(r.data(), r.size());
 }
 
 unsigned long navegadorDoPerfil(std::string_view pasta) {

@@ -7,8 +7,6 @@
 #include "sistema.h"
 #include "texto.h"
 
-namespace {
-
 // wchar_t is UTF-16 on Windows.
 std::wstring largo(std::string_view utf8) {
   const std::u16string u = paraUtf16(utf8);
@@ -18,6 +16,8 @@ std::wstring largo(std::string_view utf8) {
 std::string estreito(const wchar_t* texto, size_t tamanho) {
   return paraUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(texto), tamanho));
 }
+
+namespace {
 
 // The system's description of an error, with any "%1" filled in with the
 // path concerned (some texts, "Bad EXE format for %1." among them, hold one).

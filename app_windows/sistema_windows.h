@@ -11,6 +11,10 @@
 #include <string_view>
 #include <vector>
 
+// Texts between UTF-8 and the system's UTF-16, for the platform's files.
+std::wstring largo(std::string_view utf8);
+std::string estreito(const wchar_t* texto, size_t tamanho);
+
 struct PassosInicio {
   // The null device, opened inheritable; INVALID_HANDLE_VALUE on failure.
   HANDLE (*abrirNulo)();

@@ -3,11 +3,6 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-std::wstring largo(const std::string& utf8) {
-  const std::u16string u = paraUtf16(utf8);
-  return std::wstring(u.begin(), u.end());
-}
-
 namespace {
 
 std::string utf8(const wchar_t* w, size_t n) {

@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "sistema_windows.h"  // largo
 #include "texto.h"
-
-std::wstring largo(const std::string& utf8);
 
 // A new empty folder under the temporary folder.
 std::string pastaTemporaria();

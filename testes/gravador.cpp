@@ -47,17 +47,7 @@ bool paiTermina(DWORD ms) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  wchar_t proprio[MAX_PATH];
-  const DWORD n = GetModuleFileNameW(nullptr, proprio, MAX_PATH);
-  std::wstring conteudo(proprio, n);
-  conteudo += L'\0';
-  int total = 0;
-  wchar_t** argumentos = CommandLineToArgvW(GetCommandLineW(), &total);
-  for (int i = 1; i < total; ++i) {
-    conteudo += argumentos[i];
-    conteudo += L'\0';
-  }
-  LocalFree(argumentos);
+  const std::wstring conteudo = registroDoInicio(argumentosProprios());
 
   const std::wstring vazar = ambiente(L"GRAVADOR_VAZAR");
   if (!vazar.empty()) {
@@ -70,9 +60,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   if (arquivo.empty()) {
     const std::wstring pasta = ambiente(L"GRAVADOR_PASTA");
     if (pasta.empty()) return 1;
-    std::wstring nome(proprio, n);
-    nome = nome.substr(nome.find_last_of(L'\\') + 1);
-    arquivo = pasta + L"\\" + nome + L"-" + std::to_wstring(GetCurrentProcessId()) + L".bin";
+    arquivo = arquivoDoRegistro(pasta);
   }
   escrever(arquivo, conteudo);
 

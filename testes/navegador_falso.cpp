@@ -74,28 +74,16 @@ LRESULT CALLBACK janelaDeMensagens(HWND j, UINT m, WPARAM w, LPARAM l) {
 int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
   instancia = inst;
   pasta = ambiente(L"GRAVADOR_PASTA");
-  wchar_t proprio[MAX_PATH];
-  const DWORD n = GetModuleFileNameW(nullptr, proprio, MAX_PATH);
-  std::wstring conteudo(proprio, n);
-  conteudo += L'\0';
-  int total = 0;
-  wchar_t** argumentos = CommandLineToArgvW(GetCommandLineW(), &total);
-  for (int i = 1; i < total; ++i) {
-    const std::wstring a = argumentos[i];
+  const std::vector<std::wstring> argumentos = argumentosProprios();
+  for (const std::wstring& a : argumentos) {
     if (a.rfind(L"--user-data-dir=", 0) == 0) {
       // Chromium makes the profile path absolute before it titles its window.
       wchar_t absoluto[MAX_PATH];
       const DWORD t = GetFullPathNameW(a.substr(16).c_str(), MAX_PATH, absoluto, nullptr);
       perfil = t > 0 && t < MAX_PATH ? std::wstring(absoluto, t) : a.substr(16);
     }
-    conteudo += a;
-    conteudo += L'\0';
   }
-  LocalFree(argumentos);
-  std::wstring nome(proprio, n);
-  nome = nome.substr(nome.find_last_of(L'\\') + 1);
-  if (!pasta.empty())
-    escrever(pasta + L"\\" + nome + L"-" + std::to_wstring(GetCurrentProcessId()) + L".bin", conteudo);
+  if (!pasta.empty()) escrever(arquivoDoRegistro(pasta), registroDoInicio(argumentos));
 
   // A second start on the profile: hand the command line to the first.
   const HWND primeiro = FindWindowExW(HWND_MESSAGE, nullptr, L"Chrome_MessageWindow", perfil.c_str());

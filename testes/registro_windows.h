@@ -5,8 +5,10 @@
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#include <shellapi.h>
 
 #include <string>
+#include <vector>
 
 inline std::wstring ambiente(const wchar_t* nome) {
   wchar_t valor[4096];
@@ -22,6 +24,35 @@ inline void escrever(const std::wstring& caminho, const std::wstring& conteudo) 
   WriteFile(h, conteudo.data(), static_cast<DWORD>(conteudo.size() * sizeof(wchar_t)), &escritos, nullptr);
   CloseHandle(h);
   MoveFileExW(temporario.c_str(), caminho.c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
+inline std::wstring programaProprio() {
+  wchar_t proprio[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(nullptr, proprio, MAX_PATH);
+  return std::wstring(proprio, n);
+}
+
+// The arguments after the program's name, as the system's CommandLineToArgvW reads them.
+inline std::vector<std::wstring> argumentosProprios() {
+  int total = 0;
+  wchar_t** lidos = CommandLineToArgvW(GetCommandLineW(), &total);
+  std::vector<std::wstring> argumentos(lidos + (total > 0 ? 1 : 0), lidos + total);
+  LocalFree(lidos);
+  return argumentos;
+}
+
+// The record of a start: this program's path, then each argument, each ended by a NUL.
+inline std::wstring registroDoInicio(const std::vector<std::wstring>& argumentos) {
+  std::wstring conteudo = programaProprio() + L'\0';
+  for (const std::wstring& a : argumentos) conteudo += a + L'\0';
+  return conteudo;
+}
+
+// Where the record goes in `pasta`: "<program's file name>-<process id>.bin".
+inline std::wstring arquivoDoRegistro(const std::wstring& pasta) {
+  const std::wstring proprio = programaProprio();
+  return pasta + L"\\" + proprio.substr(proprio.find_last_of(L'\\') + 1) + L"-" +
+         std::to_wstring(GetCurrentProcessId()) + L".bin";
 }
 
 #endif  // VESTRANO_REGISTRO_WINDOWS_H_
