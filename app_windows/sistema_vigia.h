@@ -21,6 +21,9 @@ enum class Acontecimento {
 // told of that end before ordinary programs.
 bool tornarVigiaUnico(std::string_view modo);
 
+// Whether a watchman of edition `modo` runs in this session.
+bool vigiaAtivo(std::string_view modo);
+
 // Asks the running watchman of edition `modo` in this session, if any, to end.
 void pedirParada(std::string_view modo);
 

@@ -81,6 +81,13 @@ bool tornarVigiaUnico(std::string_view modo) {
   return true;
 }
 
+bool vigiaAtivo(std::string_view modo) {
+  const HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, nomeDoObjeto(modo, L"").c_str());
+  if (!mutex) return GetLastError() == ERROR_ACCESS_DENIED;  // there, but another's
+  CloseHandle(mutex);
+  return true;
+}
+
 void pedirParada(std::string_view modo) {
   const HANDLE evento = OpenEventW(EVENT_MODIFY_STATE, FALSE, nomeDoObjeto(modo, L"-parar").c_str());
   if (!evento) return;

@@ -6,7 +6,10 @@ no manifest, the icon group and the version block, all under 0x0416.
 
 The launcher (Vestrano-Autoatendimento.exe) imports no user32: it loads it
 only to show a notice. The watchman (Vestrano-Vigia.exe) waits on windows
-all its life and imports it."""
+all its life and imports it. The pilot-PC check (Vestrano-Verificacao.exe)
+is a console program; it reads shortcuts through the shell (KnownDLLs
+only), and loads version.dll, wintrust.dll and msi.dll from the system
+folder rather than importing them."""
 import struct
 import sys
 import unittest
@@ -18,10 +21,13 @@ VERSAO = (1, 0, 0)  # major, minor, patch; the block carries them and a 0
 LINGUA = 0x0416
 TAMANHOS_BITMAP = [16, 20, 24, 32, 40, 48, 64, 128]
 DLLS_DO_SISTEMA = {"kernel32.dll", "msvcrt.dll", "ntdll.dll", "advapi32.dll", "kernelbase.dll"}
-# Each program's own names in its version block, and what else it may import.
+GUI, CONSOLE = pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"], pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_CUI"]
+# Each program's own names in its version block, what else it may import, and its subsystem.
 PROGRAMAS = {
-    "Vestrano-Autoatendimento": ("Vestrano Autoatendimento", set()),
-    "Vestrano-Vigia": ("Vestrano Autoatendimento (vigia)", {"user32.dll"}),
+    "Vestrano-Autoatendimento": ("Vestrano Autoatendimento", set(), GUI),
+    "Vestrano-Vigia": ("Vestrano Autoatendimento (vigia)", {"user32.dll"}, GUI),
+    "Vestrano-Verificacao": ("Vestrano Autoatendimento (verificação)", {"user32.dll", "shell32.dll", "ole32.dll"},
+                             CONSOLE),
 }
 
 
@@ -48,14 +54,13 @@ class Artefato(unittest.TestCase):
     def do_tipo(self, tipo):
         return {nome: dados for t, nome, _, dados in self.recursos if t == tipo}
 
-    def test_x86_64_gui(self):
+    def test_x86_64_e_subsistema(self):
         self.assertEqual(self.pe.FILE_HEADER.Machine, pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_AMD64"])
-        self.assertEqual(self.pe.OPTIONAL_HEADER.Subsystem, pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"])
+        self.assertEqual(self.pe.OPTIONAL_HEADER.Subsystem, PROGRAMAS[programa()][2])
 
-    def test_importa_so_do_sistema_e_nao_user32(self):
+    def test_importa_so_do_sistema(self):
         dlls = {e.dll.decode().lower() for e in self.pe.DIRECTORY_ENTRY_IMPORT}
         self.assertLessEqual(dlls, DLLS_DO_SISTEMA | PROGRAMAS[programa()][1])
-        self.assertNotIn("shell32.dll", dlls)
         self.assertFalse(hasattr(self.pe, "DIRECTORY_ENTRY_DELAY_IMPORT"))
 
     def test_sem_manifesto(self):

@@ -21,6 +21,8 @@
 //     sends WM_CLOSE to every visible top-level window of process PID.
 //   executor --vivo PID
 //     ends with 0 while process PID runs, 1 once it has ended.
+//   executor --vigia MODO
+//     ends with 0 while a watchman of that edition runs in this session, 1 when none does.
 //   executor --encerrar-sessao CLASSE
 //     sends WM_QUERYENDSESSION, then WM_ENDSESSION, to each top-level window
 //     of that class, as Windows does when the session ends.
@@ -123,6 +125,13 @@ int vivo(DWORD pid) {
   return rodando ? 0 : 1;
 }
 
+int vigia(const std::wstring& modo) {
+  const HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, (L"Local\\Vestrano-Vigia-" + modo).c_str());
+  if (!mutex) return 1;
+  CloseHandle(mutex);
+  return 0;
+}
+
 int encerrarSessao(const std::wstring& classe) {
   int achadas = 0;
   for (HWND j = nullptr; (j = FindWindowExW(nullptr, j, classe.c_str(), nullptr)) != nullptr; ++achadas) {
@@ -138,6 +147,7 @@ int wmain(int argc, wchar_t** argv) {
   if (argc == 3 && std::wstring(argv[1]) == L"--fechar-janelas")
     return EnumWindows(fecharSeDo, static_cast<LPARAM>(std::wcstoul(argv[2], nullptr, 10))) ? 0 : 1;
   if (argc == 3 && std::wstring(argv[1]) == L"--encerrar-sessao") return encerrarSessao(argv[2]);
+  if (argc == 3 && std::wstring(argv[1]) == L"--vigia") return vigia(argv[2]);
   if (argc == 3 && std::wstring(argv[1]) == L"--vivo") return vivo(std::wcstoul(argv[2], nullptr, 10));
   const bool fundo = argc > 1 && std::wstring(argv[1]) == L"--fundo";
   if (fundo) {

@@ -10,7 +10,10 @@
 // window; with NAVEGADOR_FICA=1 it stays running without windows, as
 // Chromium can in the background. A command line handed over is written as
 // "repasse-<pid>-<n>.bin" (the same format, the path being the sender's
-// line) and opens a new window.
+// line) and opens a new window. Its window covers the screen with
+// "--kiosk" and is maximised with "--start-maximized", as the browser's are.
+// With NAVEGADOR_SO_UMA_VEZ naming a file, only the first start makes that
+// file and runs; later ones end at once, as a browser that an update broke.
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -24,6 +27,7 @@ namespace {
 
 std::wstring pasta, perfil;
 int repasses = 0;
+bool quiosque = false, maximizada = false;
 HINSTANCE instancia;
 
 int visiveis() {
@@ -36,9 +40,12 @@ int visiveis() {
 }
 
 void abrirJanela() {
-  const HWND j = CreateWindowExW(0, L"NavegadorFalso", L"Quiosque", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
-                                 nullptr, instancia, nullptr);
-  ShowWindow(j, SW_SHOW);
+  const HWND j = quiosque ? CreateWindowExW(0, L"NavegadorFalso", L"Quiosque", WS_POPUP, 0, 0,
+                                            GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
+                                            nullptr, instancia, nullptr)
+                          : CreateWindowExW(0, L"NavegadorFalso", L"Quiosque", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300,
+                                            nullptr, nullptr, instancia, nullptr);
+  ShowWindow(j, maximizada ? SW_SHOWMAXIMIZED : SW_SHOW);
 }
 
 LRESULT CALLBACK janelaVisivel(HWND j, UINT m, WPARAM w, LPARAM l) {
@@ -82,8 +89,16 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
       const DWORD t = GetFullPathNameW(a.substr(16).c_str(), MAX_PATH, absoluto, nullptr);
       perfil = t > 0 && t < MAX_PATH ? std::wstring(absoluto, t) : a.substr(16);
     }
+    quiosque = quiosque || a == L"--kiosk";
+    maximizada = maximizada || a == L"--start-maximized";
   }
   if (!pasta.empty()) escrever(arquivoDoRegistro(pasta), registroDoInicio(argumentos));
+  const std::wstring umaVez = ambiente(L"NAVEGADOR_SO_UMA_VEZ");
+  if (!umaVez.empty()) {
+    const HANDLE marca = CreateFileW(umaVez.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    if (marca == INVALID_HANDLE_VALUE) return 1;
+    CloseHandle(marca);
+  }
 
   // A second start on the profile: hand the command line to the first.
   const HWND primeiro = FindWindowExW(HWND_MESSAGE, nullptr, L"Chrome_MessageWindow", perfil.c_str());

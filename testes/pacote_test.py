@@ -18,13 +18,13 @@ import unittest
 
 import pefile
 
+from instalacao import UPGRADE_CODE, desinstalar_tudo, executor, instalados, msiexec, pastas_de_atalhos
 from prefixo import esperar, unix
 
 RAIZ = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BIN = os.environ["VESTRANO_BIN"]
 DOMINIO = os.environ["VESTRANO_DOMINIO"]
 
-UPGRADE_CODE = "{2BE1AF8A-EDA2-4432-9A9D-2560331418E0}"
 # N+1's patch is Windows Installer's largest: the versions it replaces end
 # below 1.1.0, not at 1.0.65536, which no Upgrade row can hold.
 N, N1 = "1.0.0", "1.0.65535"
@@ -36,22 +36,6 @@ EDGE = r"C:\Program Files (x86)\Microsoft\Edge\Application\msedge.exe"
 PERFIL = r"C:\users\%s\AppData\Local\Vestrano\navegador-totem"
 CHAVE = r"HKLM\Software\Vestrano"
 SENHA = 'senha de teste ç "x"'
-
-
-def executor(*argumentos):
-    return subprocess.run(["wine", os.path.join(BIN, "executor.exe"), *argumentos], capture_output=True)
-
-
-def msiexec(linha):
-    """Runs an msiexec command line as an administrator types it on Windows;
-    the status as Unix keeps it: its low byte."""
-    return executor("--linha", "msiexec " + linha).returncode
-
-
-def instalados():
-    """(code, name, version) of each installed product of ours, as Windows Installer lists them."""
-    saida = executor("--produtos", UPGRADE_CODE).stdout.decode("utf-8")
-    return [tuple(linha.split("\t")) for linha in saida.splitlines()]
 
 
 def produtos():
@@ -118,8 +102,7 @@ class Pacotes(unittest.TestCase):
         # The stand-in browser where Wine's own ProgramFiles(x86) puts Edge.
         os.makedirs(os.path.dirname(unix(EDGE)), exist_ok=True)
         shutil.copy(os.path.join(BIN, "gravador.exe"), unix(EDGE))
-        pastas = executor("--pastas").stdout.decode("utf-8").splitlines()
-        assert len(pastas) == 4, pastas
+        pastas = pastas_de_atalhos()
         cls.pastas_comuns = [unix(p) for p in pastas[:2]]
         cls.pastas_do_usuario = [unix(p) for p in pastas[2:]]
         cls.usuario = getpass.getuser()  # Wine names the profile folder after the Unix user
@@ -161,10 +144,9 @@ class Pacotes(unittest.TestCase):
             raise AssertionError("scripts/release %s failed:\n%s" % (argumentos, r.stderr.decode()))
         return r
 
-    @classmethod
-    def desinstalar_tudo(cls):
-        for codigo in produto_codigos():
-            msiexec("/x %s /qn" % codigo)
+    @staticmethod
+    def desinstalar_tudo():
+        desinstalar_tudo()
 
     def setUp(self):
         self.desinstalar_tudo()

@@ -1,0 +1,78 @@
+#ifndef VESTRANO_SISTEMA_VERIFICACAO_H_
+#define VESTRANO_SISTEMA_VERIFICACAO_H_
+
+// The platform operations that only the pilot-PC check needs: reading what
+// a package installed, and looking at the kiosk's windows. Plain values in,
+// plain values out, texts in UTF-8.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "verificacao.h"
+
+// A value of HKEY_LOCAL_MACHINE's 64-bit view, as text; `existe` false when
+// the key or the value is missing.
+struct ValorRegistro {
+  bool existe;
+  std::string texto;
+};
+ValorRegistro lerRegistroDaMaquina(std::string_view chave, std::string_view nome);
+
+// The installed products of an UpgradeCode, as Windows Installer lists them.
+struct Produto {
+  std::string codigo, nome, versao;
+};
+std::vector<Produto> produtosInstalados(std::string_view upgradeCode);
+
+// The file version of a file's version block ("a.b.c.d"); empty when the
+// file or its block is missing.
+std::string versaoDoArquivo(std::string_view caminho);
+
+// Whether the file's Authenticode signature verifies on this PC (the network
+// is not asked about revocation), in words: "verificada", or why not.
+std::string assinaturaDoArquivo(std::string_view caminho);
+
+// Folders of this PC: Program Files (64-bit), and the all-users Start menu
+// programs and Startup folders. Empty when the shell cannot say.
+enum class Pasta { programas, menuIniciar, inicializar };
+std::string pastaDoSistema(Pasta pasta);
+
+// A shortcut's target, arguments and working folder, read by the shell's
+// own IShellLinkW.
+struct AtalhoLido {
+  Atalho atalho;
+  std::string pasta;
+};
+AtalhoLido lerAtalho(std::string_view arquivo);
+
+// Starts what a shortcut starts: `alvo`, the command line `"alvo" argumentos`
+// as it stands, in `pasta` (the current folder when empty); no handle
+// inherited, not waited for. Empty on success, else why.
+std::string iniciarComoAtalho(std::string_view alvo, std::string_view argumentos, std::string_view pasta);
+
+// The executable of a running process; empty when it cannot be had.
+std::string programaDoProcesso(unsigned long processo);
+
+// The largest visible top-level window of a process, with its monitor's
+// rectangle and work area; false when it shows none.
+struct JanelaNaTela {
+  Retangulo janela, tela, trabalho;
+};
+bool janelaDoProcesso(unsigned long processo, JanelaNaTela& achada);
+
+// The visible top-level windows of a process, as handles.
+std::vector<std::uintptr_t> janelasVisiveis(unsigned long processo);
+
+// Whether any of these windows is still there and visible.
+bool algumaVisivel(const std::vector<std::uintptr_t>& janelas);
+
+// Asks each of these windows to close (WM_CLOSE), as its close button does.
+void fecharJanelas(const std::vector<std::uintptr_t>& janelas);
+
+// Writes to the standard output: to the console as UTF-16, to a file or a
+// pipe as UTF-8.
+void escreverSaida(std::string_view texto);
+
+#endif  // VESTRANO_SISTEMA_VERIFICACAO_H_

@@ -1,0 +1,257 @@
+// The pilot-PC check's platform operations on Windows.
+
+#include "sistema_verificacao.h"
+#include "sistema_windows.h"
+
+#include <knownfolders.h>
+#include <msi.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+#include <softpub.h>
+#include <wintrust.h>
+
+#include <cstdio>
+
+namespace {
+
+// version.dll, wintrust.dll and msi.dll are no KnownDLLs: imported, they
+// would be looked for first beside the program, which IT may run from a
+// downloads folder. So they come from the system folder, by name.
+template <typename F>
+F daDll(const wchar_t* dll, const char* nome) {
+  const HMODULE modulo = carregarDoSistema(dll);
+  return modulo ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(modulo, nome))) : nullptr;
+}
+
+std::string hexadecimal(unsigned long valor) {
+  char texto[16];
+  std::snprintf(texto, sizeof texto, "0x%08lX", valor);
+  return texto;
+}
+
+}  // namespace
+
+ValorRegistro lerRegistroDaMaquina(std::string_view chave, std::string_view nome) {
+  const std::wstring c = largo(chave), n = largo(nome);
+  DWORD tamanho = 0;
+  const DWORD flags = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND | RRF_SUBKEY_WOW6464KEY;
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, c.c_str(), n.c_str(), flags, nullptr, nullptr, &tamanho) != ERROR_SUCCESS)
+    return {false, ""};
+  std::wstring valor(tamanho / sizeof(wchar_t) + 1, L'\0');
+  tamanho = static_cast<DWORD>(valor.size() * sizeof(wchar_t));
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, c.c_str(), n.c_str(), flags, nullptr, valor.data(), &tamanho) != ERROR_SUCCESS)
+    return {false, ""};
+  return {true, estreito(valor.c_str(), wcslen(valor.c_str()))};
+}
+
+std::vector<Produto> produtosInstalados(std::string_view upgradeCode) {
+  using Enumerar = UINT(WINAPI*)(LPCWSTR, DWORD, DWORD, LPWSTR);
+  using Informacao = UINT(WINAPI*)(LPCWSTR, LPCWSTR, LPWSTR, LPDWORD);
+  const auto enumerar = daDll<Enumerar>(L"msi.dll", "MsiEnumRelatedProductsW");
+  const auto informacao = daDll<Informacao>(L"msi.dll", "MsiGetProductInfoW");
+  std::vector<Produto> produtos;
+  if (!enumerar || !informacao) return produtos;
+  const auto ler = [&](const wchar_t* produto, const wchar_t* nome) {
+    wchar_t valor[512] = {};
+    DWORD tamanho = 512;
+    return informacao(produto, nome, valor, &tamanho) == ERROR_SUCCESS ? estreito(valor, tamanho) : std::string();
+  };
+  const std::wstring codigo = largo(upgradeCode);
+  wchar_t produto[39];
+  for (DWORD i = 0; enumerar(codigo.c_str(), 0, i, produto) == ERROR_SUCCESS; ++i)
+    produtos.push_back({estreito(produto, wcslen(produto)), ler(produto, L"ProductName"),
+                        ler(produto, L"VersionString")});
+  return produtos;
+}
+
+std::string versaoDoArquivo(std::string_view caminho) {
+  using Tamanho = DWORD(WINAPI*)(LPCWSTR, LPDWORD);
+  using Ler = BOOL(WINAPI*)(LPCWSTR, DWORD, DWORD, LPVOID);
+  using Consultar = BOOL(WINAPI*)(LPCVOID, LPCWSTR, LPVOID*, PUINT);
+  const auto tamanhoDoBloco = daDll<Tamanho>(L"version.dll", "GetFileVersionInfoSizeW");
+  const auto lerBloco = daDll<Ler>(L"version.dll", "GetFileVersionInfoW");
+  const auto consultar = daDll<Consultar>(L"version.dll", "VerQueryValueW");
+  if (!tamanhoDoBloco || !lerBloco || !consultar) return "";
+  const std::wstring c = largo(caminho);
+  DWORD nada = 0;
+  const DWORD tamanho = tamanhoDoBloco(c.c_str(), &nada);
+  if (tamanho == 0) return "";
+  std::vector<char> bloco(tamanho);
+  VS_FIXEDFILEINFO* fixo = nullptr;
+  UINT t = 0;
+  if (!lerBloco(c.c_str(), 0, tamanho, bloco.data()) ||
+      !consultar(bloco.data(), L"\\", reinterpret_cast<void**>(&fixo), &t) || !fixo || t < sizeof *fixo)
+    return "";
+  return std::to_string(HIWORD(fixo->dwFileVersionMS)) + "." + std::to_string(LOWORD(fixo->dwFileVersionMS)) + "." +
+         std::to_string(HIWORD(fixo->dwFileVersionLS)) + "." + std::to_string(LOWORD(fixo->dwFileVersionLS));
+}
+
+std::string assinaturaDoArquivo(std::string_view caminho) {
+  using Verificar = LONG(WINAPI*)(HWND, GUID*, LPVOID);
+  const auto verificar = daDll<Verificar>(L"wintrust.dll", "WinVerifyTrust");
+  if (!verificar) return "não verificada (wintrust.dll indisponível)";
+  const std::wstring c = largo(caminho);
+  WINTRUST_FILE_INFO arquivo = {};
+  arquivo.cbStruct = sizeof arquivo;
+  arquivo.pcwszFilePath = c.c_str();
+  WINTRUST_DATA dados = {};
+  dados.cbStruct = sizeof dados;
+  dados.dwUIChoice = WTD_UI_NONE;
+  dados.fdwRevocationChecks = WTD_REVOKE_NONE;
+  dados.dwUnionChoice = WTD_CHOICE_FILE;
+  dados.pFile = &arquivo;
+  dados.dwStateAction = WTD_STATEACTION_VERIFY;
+  dados.dwProvFlags = WTD_CACHE_ONLY_URL_RETRIEVAL;
+  GUID acao = WINTRUST_ACTION_GENERIC_VERIFY_V2;
+  const LONG r = verificar(static_cast<HWND>(INVALID_HANDLE_VALUE), &acao, &dados);
+  dados.dwStateAction = WTD_STATEACTION_CLOSE;
+  verificar(static_cast<HWND>(INVALID_HANDLE_VALUE), &acao, &dados);
+  switch (static_cast<unsigned long>(r)) {
+    case ERROR_SUCCESS: return "verificada";
+    case static_cast<unsigned long>(TRUST_E_NOSIGNATURE): return "ausente";
+    case static_cast<unsigned long>(CERT_E_UNTRUSTEDROOT): return "de uma autoridade em que este PC não confia";
+    case static_cast<unsigned long>(TRUST_E_BAD_DIGEST): return "não confere com o arquivo (alterado?)";
+    case static_cast<unsigned long>(CERT_E_EXPIRED): return "com certificado vencido e sem carimbo de tempo";
+    default: return "não verificada (" + hexadecimal(static_cast<unsigned long>(r)) + ")";
+  }
+}
+
+std::string pastaDoSistema(Pasta pasta) {
+  const KNOWNFOLDERID& id = pasta == Pasta::programas     ? FOLDERID_ProgramFiles
+                            : pasta == Pasta::menuIniciar ? FOLDERID_CommonPrograms
+                                                          : FOLDERID_CommonStartup;
+  wchar_t* caminho = nullptr;
+  std::string texto;
+  if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &caminho)))
+    texto = estreito(caminho, wcslen(caminho));
+  CoTaskMemFree(caminho);
+  return texto;
+}
+
+AtalhoLido lerAtalho(std::string_view arquivo) {
+  AtalhoLido lido = {{false, "", ""}, ""};
+  const std::wstring a = largo(arquivo);
+  if (GetFileAttributesW(a.c_str()) == INVALID_FILE_ATTRIBUTES) return lido;
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  IShellLinkW* atalho = nullptr;
+  IPersistFile* persistente = nullptr;
+  if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                 reinterpret_cast<void**>(&atalho))) &&
+      SUCCEEDED(atalho->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persistente))) &&
+      SUCCEEDED(persistente->Load(a.c_str(), STGM_READ))) {
+    // Arguments may be longer than MAX_PATH: INFOTIPSIZE is the shell's bound.
+    std::wstring alvo(MAX_PATH, L'\0'), argumentos(INFOTIPSIZE, L'\0'), pasta(MAX_PATH, L'\0');
+    lido.atalho.existe = true;
+    if (SUCCEEDED(atalho->GetPath(alvo.data(), MAX_PATH, nullptr, 0)))
+      lido.atalho.alvo = estreito(alvo.c_str(), wcslen(alvo.c_str()));
+    if (SUCCEEDED(atalho->GetArguments(argumentos.data(), INFOTIPSIZE)))
+      lido.atalho.argumentos = estreito(argumentos.c_str(), wcslen(argumentos.c_str()));
+    if (SUCCEEDED(atalho->GetWorkingDirectory(pasta.data(), MAX_PATH)))
+      lido.pasta = estreito(pasta.c_str(), wcslen(pasta.c_str()));
+  }
+  if (persistente) persistente->Release();
+  if (atalho) atalho->Release();
+  if (SUCCEEDED(com)) CoUninitialize();
+  return lido;
+}
+
+std::string iniciarComoAtalho(std::string_view alvo, std::string_view argumentos, std::string_view pasta) {
+  const std::wstring programa = largo(alvo), onde = largo(pasta);
+  std::wstring linha = L"\"" + programa + L"\"" + (argumentos.empty() ? L"" : L" " + largo(argumentos));
+  STARTUPINFOW inicio = {};
+  inicio.cb = sizeof inicio;
+  PROCESS_INFORMATION processo;
+  if (!CreateProcessW(programa.c_str(), linha.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      onde.empty() ? nullptr : onde.c_str(), &inicio, &processo))
+    return "erro " + std::to_string(GetLastError());
+  CloseHandle(processo.hThread);
+  CloseHandle(processo.hProcess);
+  return "";
+}
+
+std::string programaDoProcesso(unsigned long processo) {
+  const HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processo);
+  if (!h) return "";
+  wchar_t caminho[MAX_PATH * 2];
+  DWORD tamanho = MAX_PATH * 2;
+  const bool ok = QueryFullProcessImageNameW(h, 0, caminho, &tamanho);
+  CloseHandle(h);
+  return ok ? estreito(caminho, tamanho) : "";
+}
+
+namespace {
+
+struct Procura {
+  DWORD processo;
+  HWND maior;
+  long long area;
+};
+
+BOOL CALLBACK medirJanela(HWND janela, LPARAM dados) {
+  auto* procura = reinterpret_cast<Procura*>(dados);
+  DWORD dono = 0;
+  GetWindowThreadProcessId(janela, &dono);
+  RECT r;
+  if (dono == procura->processo && IsWindowVisible(janela) && GetWindowRect(janela, &r)) {
+    const long long area = static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
+    if (!procura->maior || area > procura->area) *procura = {procura->processo, janela, area};
+  }
+  return TRUE;
+}
+
+Retangulo retangulo(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+struct Lista {
+  DWORD processo;
+  std::vector<std::uintptr_t> janelas;
+};
+
+BOOL CALLBACK listarSeDoProcesso(HWND janela, LPARAM dados) {
+  auto* lista = reinterpret_cast<Lista*>(dados);
+  DWORD dono = 0;
+  GetWindowThreadProcessId(janela, &dono);
+  if (dono == lista->processo && IsWindowVisible(janela)) lista->janelas.push_back(reinterpret_cast<std::uintptr_t>(janela));
+  return TRUE;
+}
+
+}  // namespace
+
+bool janelaDoProcesso(unsigned long processo, JanelaNaTela& achada) {
+  Procura procura = {processo, nullptr, 0};
+  EnumWindows(medirJanela, reinterpret_cast<LPARAM>(&procura));
+  RECT janela;
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof monitor;
+  if (!procura.maior || !GetWindowRect(procura.maior, &janela) ||
+      !GetMonitorInfoW(MonitorFromWindow(procura.maior, MONITOR_DEFAULTTONEAREST), &monitor))
+    return false;
+  achada = {retangulo(janela), retangulo(monitor.rcMonitor), retangulo(monitor.rcWork)};
+  return true;
+}
+
+std::vector<std::uintptr_t> janelasVisiveis(unsigned long processo) {
+  Lista lista = {processo, {}};
+  EnumWindows(listarSeDoProcesso, reinterpret_cast<LPARAM>(&lista));
+  return lista.janelas;
+}
+
+bool algumaVisivel(const std::vector<std::uintptr_t>& janelas) {
+  for (const std::uintptr_t j : janelas)
+    if (IsWindow(reinterpret_cast<HWND>(j)) && IsWindowVisible(reinterpret_cast<HWND>(j))) return true;
+  return false;
+}
+
+void fecharJanelas(const std::vector<std::uintptr_t>& janelas) {
+  for (const std::uintptr_t j : janelas) PostMessageW(reinterpret_cast<HWND>(j), WM_CLOSE, 0, 0);
+}
+
+void escreverSaida(std::string_view texto) {
+  const HANDLE saida = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD modo, escritos;
+  if (GetConsoleMode(saida, &modo)) {
+    const std::wstring w = largo(texto);
+    WriteConsoleW(saida, w.data(), static_cast<DWORD>(w.size()), &escritos, nullptr);
+  } else {
+    WriteFile(saida, texto.data(), static_cast<DWORD>(texto.size()), &escritos, nullptr);
+  }
+}

@@ -1,0 +1,54 @@
+#ifndef VESTRANO_VERIFICACAO_H_
+#define VESTRANO_VERIFICACAO_H_
+
+// The pilot-PC check's decisions: what was read on the PC in, the report's
+// lines out. Plain values; the reading is the platform's.
+
+#include <string>
+#include <string_view>
+
+// One line of the report: a check that holds, or a failure and why.
+struct Resultado {
+  bool ok;
+  std::string texto;
+};
+
+// "ok     texto" or "FALHA  texto", with the line's end.
+std::string linhaDoRelatorio(const Resultado& resultado);
+
+// The program that the shortcuts start, as the package's VIGIA value (kept
+// in the registry) chose it: the watchman unless it is "0".
+std::string programaDosAtalhos(std::string_view vigia);
+
+// An installed program, read on the PC: its version block's file version
+// ("a.b.c.d", empty when the file or its block is missing) against the
+// package's version ("x.y.z"), which the build writes as x.y.z.0; the
+// signature's state is only reported.
+Resultado conferirPrograma(std::string_view caminho, std::string_view versaoArquivo, std::string_view versaoPacote,
+                           std::string_view assinatura);
+
+// A shortcut as the shell read it.
+struct Atalho {
+  bool existe;
+  std::string alvo, argumentos;
+};
+
+// A shortcut against the target and arguments that the package was told.
+Resultado conferirAtalho(std::string_view nome, std::string_view arquivo, const Atalho& lido,
+                         std::string_view alvo, std::string_view argumentos);
+
+// Whether two Windows paths name the same file: case does not count.
+bool mesmoCaminho(std::string_view a, std::string_view b);
+
+// A rectangle of the screen, right and bottom excluded.
+struct Retangulo {
+  long esquerda, topo, direita, base;
+};
+
+// Whether `janela` covers all of `area`.
+bool cobre(const Retangulo& janela, const Retangulo& area);
+
+// A duration for the report, in Portuguese: "3,2 s".
+std::string duracao(double segundos);
+
+#endif  // VESTRANO_VERIFICACAO_H_

@@ -1,0 +1,188 @@
+// The pilot-PC check's entry: reads what the package installed on this PC,
+// asks the launcher's own discovery which browser it would start, and, with
+// --abrir, opens the kiosk as the Startup shortcut does and watches it come
+// back. A report line per check; status 0 only when every one holds.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "lancador.h"
+#include "linha_comando.h"
+#include "navegador.h"
+#include "opcoes.h"
+#include "sistema.h"
+#include "sistema_verificacao.h"
+#include "sistema_vigia.h"
+#include "texto.h"
+#include "verificacao.h"
+
+namespace {
+
+// The package's UpgradeCode (instalador/vestrano.wxs): every edition and version.
+constexpr char kUpgradeCode[] = "{2BE1AF8A-EDA2-4432-9A9D-2560331418E0}";
+// Where the package keeps what it was told.
+constexpr char kChave[] = "Software\\Vestrano\\Autoatendimento";
+constexpr char kAtalho[] = "Vestrano Autoatendimento.lnk";
+constexpr char kAtalhoParar[] = "Parar o Vestrano Autoatendimento.lnk";
+// A cold Edge on a slow PC takes its time to show its window; the watchman
+// waits up to 2 s before its first new start.
+constexpr double kPrazo = 60;
+
+struct Relatorio {
+  int falhas = 0;
+  void operator()(const Resultado& resultado) {
+    if (!resultado.ok) ++falhas;
+    escreverSaida(linhaDoRelatorio(resultado));
+  }
+};
+
+// Polls `condicao` until it holds: the seconds it took, or -1 after `prazo`.
+template <typename Condicao>
+double aguardar(Condicao condicao, double prazo, unsigned intervalo = 100) {
+  const double inicio = segundosAgora();
+  for (;;) {
+    if (condicao()) return segundosAgora() - inicio;
+    if (segundosAgora() - inicio >= prazo) return -1;
+    pausa(intervalo);
+  }
+}
+
+std::vector<std::string> dividir(std::string_view argumentos) {
+  std::vector<std::string> lista;
+  for (const std::u16string& a : dividirLinhaComando(u"x " + paraUtf16(argumentos))) lista.push_back(paraUtf8(a));
+  return lista;
+}
+
+std::string tamanho(const Retangulo& r) {
+  return std::to_string(r.direita - r.esquerda) + "x" + std::to_string(r.base - r.topo);
+}
+
+// Starts what the Startup shortcut starts and looks at the kiosk: found by
+// its profile's message window (the process started may hand over to
+// another and end, as Chrome does under an administrator's full token).
+void abrirQuiosque(Relatorio& relatorio, const std::string& modo, const AtalhoLido& entrada, bool comVigia,
+                   bool emQuiosque) {
+  const std::string perfil = caminhoAbsoluto(pastaPerfil(modo));
+  const std::string erro = iniciarComoAtalho(entrada.atalho.alvo, entrada.atalho.argumentos, entrada.pasta);
+  if (!erro.empty()) return relatorio({false, "quiosque: o atalho de Inicializar não abriu: " + erro});
+  unsigned long processo = 0;
+  const double abriu = aguardar([&] { return (processo = navegadorDoPerfil(perfil)) && temJanelaVisivel(processo); },
+                                kPrazo, 250);
+  if (abriu < 0)
+    return relatorio({false, "quiosque: nenhum navegador mostrou uma janela no perfil " + perfil + " em " +
+                                 duracao(kPrazo)});
+  relatorio({true, "quiosque: aberto em " + duracao(abriu) + ", processo " + std::to_string(processo) + " (" +
+                       programaDoProcesso(processo) + "), perfil " + perfil});
+
+  JanelaNaTela janela;
+  if (!janelaDoProcesso(processo, janela)) {
+    relatorio({false, "tela: a janela do quiosque sumiu antes de ser medida"});
+  } else {
+    // A kiosk covers the whole screen; an app window, maximised, the work area.
+    const Retangulo& area = emQuiosque ? janela.tela : janela.trabalho;
+    const std::string qual = emQuiosque ? "a tela" : "a área de trabalho";
+    if (cobre(janela.janela, area))
+      relatorio({true, "tela: a janela cobre " + qual + " (" + tamanho(area) + ")"});
+    else
+      relatorio({false, "tela: a janela (" + tamanho(janela.janela) + " em " + std::to_string(janela.janela.esquerda) +
+                            "," + std::to_string(janela.janela.topo) + ") não cobre " + qual + " (" +
+                            tamanho(area) + ")"});
+  }
+
+  if (!comVigia) return relatorio({true, "vigia: instalado sem vigia (VIGIA=0): quem fechar o quiosque o fecha"});
+  if (!vigiaAtivo(modo)) return relatorio({false, "vigia: o atalho de Inicializar não deixou o vigia rodando"});
+  const std::vector<std::uintptr_t> antigas = janelasVisiveis(processo);
+  const double inicio = segundosAgora();
+  fecharJanelas(antigas);
+  if (aguardar([&] { return !algumaVisivel(antigas); }, 30, 50) < 0)
+    return relatorio({false, "vigia: a janela do quiosque não fechou em 30 s (WM_CLOSE)"});
+  // Back: a visible window, not one of those closed, of the browser on the profile.
+  unsigned long novo = 0;
+  const auto voltou = [&] {
+    novo = navegadorDoPerfil(perfil);
+    if (!novo) return false;
+    for (const std::uintptr_t j : janelasVisiveis(novo))
+      if (std::find(antigas.begin(), antigas.end(), j) == antigas.end()) return true;
+    return false;
+  };
+  if (aguardar(voltou, kPrazo) < 0)
+    return relatorio({false, "vigia: o quiosque fechado não voltou em " + duracao(kPrazo)});
+  relatorio({true, "vigia: o quiosque fechado voltou em " + duracao(segundosAgora() - inicio) + ", processo " +
+                       std::to_string(novo)});
+}
+
+int verificar(bool abrir) {
+  escreverSaida("Vestrano Autoatendimento: verificação deste computador\n");
+  Relatorio relatorio;
+  const std::vector<Produto> produtos = produtosInstalados(kUpgradeCode);
+  const ValorRegistro edicao = lerRegistroDaMaquina(kChave, "Edicao");
+  if (produtos.size() != 1 || !edicao.existe) {
+    relatorio({false, produtos.empty() ? "pacote: nenhum Vestrano Autoatendimento instalado"
+                      : produtos.size() > 1 ? "pacote: " + std::to_string(produtos.size()) + " pacotes instalados"
+                                            : "pacote: instalado, mas sem a edição em HKLM\\" + std::string(kChave)});
+    escreverSaida("resultado: FALHA\n");
+    return 1;
+  }
+  const Produto& produto = produtos.front();
+  const std::string& modo = edicao.texto;
+  const std::string argumentos = lerRegistroDaMaquina(kChave, "Argumentos").texto;
+  const std::string vigia = lerRegistroDaMaquina(kChave, "Vigia").texto;
+  relatorio({true, "pacote: " + produto.nome + " " + produto.versao + ", edição " + modo + ", argumentos \"" +
+                       argumentos + "\", vigia " + (vigia == "0" ? "desligado" : "ligado")});
+
+  const std::string pasta = pastaDoSistema(Pasta::programas) + "\\Vestrano\\";
+  for (const char* programa : {"Vestrano-Autoatendimento.exe", "Vestrano-Vigia.exe"}) {
+    const std::string caminho = pasta + programa;
+    relatorio(conferirPrograma(caminho, versaoDoArquivo(caminho), produto.versao, assinaturaDoArquivo(caminho)));
+  }
+
+  const std::string alvo = pasta + programaDosAtalhos(vigia);
+  const std::string menu = pastaDoSistema(Pasta::menuIniciar) + "\\", inicializar = pastaDoSistema(Pasta::inicializar) + "\\";
+  relatorio(conferirAtalho("atalho do menu Iniciar", menu + kAtalho, lerAtalho(menu + kAtalho).atalho, alvo, argumentos));
+  const AtalhoLido entrada = lerAtalho(inicializar + kAtalho);
+  relatorio(conferirAtalho("atalho de Inicializar", inicializar + kAtalho, entrada.atalho, alvo, argumentos));
+  const bool comVigia = vigia != "0";
+  if (comVigia)
+    relatorio(conferirAtalho("atalho para parar", menu + kAtalhoParar, lerAtalho(menu + kAtalhoParar).atalho,
+                             pasta + "Vestrano-Vigia.exe", "parar"));
+
+  // What the launcher makes of those arguments, by its own reading.
+  const Abertura abertura = lerOpcoes(modo, dividir(argumentos));
+  relatorio({true, "página: " + abertura.endereco + (abertura.emQuiosque ? ", em quiosque" : ", em janela maximizada")});
+
+  const std::string caminho = navegador();
+  if (caminho.empty())
+    relatorio({false, "navegador: nenhum Microsoft Edge ou Google Chrome onde o Vestrano os procura"});
+  else
+    relatorio({true, "navegador: " + caminho + ", versão " + versaoDoArquivo(caminho)});
+
+  if (abrir) {
+    if (!entrada.atalho.existe)
+      relatorio({false, "quiosque: sem atalho de Inicializar, nada a abrir"});
+    else
+      abrirQuiosque(relatorio, modo, entrada, comVigia, abertura.emQuiosque);
+  }
+  escreverSaida(relatorio.falhas == 0 ? "resultado: tudo certo\n"
+                                      : "resultado: " + std::to_string(relatorio.falhas) +
+                                            (relatorio.falhas == 1 ? " falha\n" : " falhas\n"));
+  return relatorio.falhas == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+extern "C" int wmain(int, wchar_t**) {
+  // It may be run from a downloads folder: no DLL from there.
+  limitarBuscaDeDlls();
+  bool abrir = false;
+  for (const std::u16string& argumento : dividirLinhaComando(linhaComando())) {
+    if (chaveDe(paraUtf8(argumento)) != "abrir") {
+      escreverSaida("uso: Vestrano-Verificacao.exe [--abrir]\n"
+                    "  sem opções: confere o pacote instalado, os atalhos e o navegador\n"
+                    "  --abrir:    também abre o quiosque como ao entrar e, com o vigia, fecha-o e espera que volte\n");
+      return 2;
+    }
+    abrir = true;
+  }
+  return verificar(abrir);
+}

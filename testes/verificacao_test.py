@@ -1,0 +1,205 @@
+#!/usr/bin/python3
+"""The pilot-PC check (Vestrano-Verificacao.exe) under Wine, against the
+totem package as scripts/release makes it, installed by Wine's msiexec, with
+the Chromium-like stand-in (navegador_falso.exe) at Edge's path.
+
+Wine differs from Windows in one place that matters here: its msiexec puts
+a per-machine package's shortcuts in the user's own folders; each test moves
+them to the all-users folders, where Windows puts them and the check reads.
+
+Needs WINEPREFIX and DISPLAY, as scripts/test sets them, and VESTRANO_BIN and
+VESTRANO_DOMINIO.
+"""
+import glob
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+import pefile
+
+from instalacao import BIN, desinstalar_tudo, executor, msiexec, pastas_de_atalhos
+from prefixo import esperar, unix
+
+RAIZ = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+DOMINIO = os.environ["VESTRANO_DOMINIO"]
+PASTA = r"C:\Program Files\Vestrano"
+EDGE = r"C:\Program Files (x86)\Microsoft\Edge\Application\msedge.exe"
+ATALHO = "Vestrano Autoatendimento.lnk"
+REGISTROS = r"C:\verificacao-registros"
+
+
+class Verificacao(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.obra = tempfile.mkdtemp(prefix="vestrano-verificacao.")
+        cls.release = os.path.join(cls.obra, "release")
+        r = subprocess.run([os.path.join(RAIZ, "scripts", "release"), "--edicoes", "totem", "--saida", cls.release],
+                           capture_output=True)
+        if r.returncode != 0:
+            raise AssertionError("scripts/release failed:\n" + r.stderr.decode())
+        cls.msi = r"C:\pacotes-verificacao\Vestrano-Autoatendimento-totem-1.0.0.msi"
+        os.makedirs(os.path.dirname(unix(cls.msi)), exist_ok=True)
+        shutil.copy(os.path.join(cls.release, "Vestrano-Autoatendimento-totem-1.0.0.msi"), unix(cls.msi))
+        os.makedirs(os.path.dirname(unix(EDGE)), exist_ok=True)
+        shutil.copy(os.path.join(BIN, "navegador_falso.exe"), unix(EDGE))
+        cls.pastas = pastas_de_atalhos()
+
+    @classmethod
+    def tearDownClass(cls):
+        desinstalar_tudo()
+        shutil.rmtree(os.path.dirname(os.path.dirname(unix(EDGE))), ignore_errors=True)
+        shutil.rmtree(os.path.dirname(unix(cls.msi)), ignore_errors=True)
+        shutil.rmtree(cls.obra, ignore_errors=True)
+
+    def setUp(self):
+        self.desinstalar()
+        shutil.rmtree(unix(REGISTROS), ignore_errors=True)
+        os.makedirs(unix(REGISTROS))
+        self.addCleanup(self.encerrar)
+
+    @staticmethod
+    def desinstalar():
+        desinstalar_tudo()
+        # Wine's msiexec leaves, at uninstall, a file whose version block
+        # changed after the install (the wrong-version case makes one).
+        shutil.rmtree(unix(PASTA), ignore_errors=True)
+
+    def instalar(self, propriedades):
+        self.assertEqual(msiexec("/i %s /qn %s" % (self.msi, propriedades)), 0)
+        # Where Windows puts a per-machine package's shortcuts.
+        for comum, do_usuario in zip(self.pastas[:2], self.pastas[2:]):
+            os.makedirs(unix(comum), exist_ok=True)
+            for lnk in glob.glob(os.path.join(unix(do_usuario), "*Vestrano Autoatendimento.lnk")):
+                shutil.move(lnk, os.path.join(unix(comum), os.path.basename(lnk)))
+
+    def verificar(self, *argumentos, **ambiente):
+        """Runs the released check: its status and report lines. The report
+        goes to a file: the kiosk that it leaves would hold a pipe open."""
+        relatorio = os.path.join(self.obra, "relatorio.txt")
+        with open(relatorio, "wb") as saida:
+            r = subprocess.run(["wine", os.path.join(self.release, "Vestrano-Verificacao.exe"), *argumentos],
+                               stdout=saida, stderr=subprocess.DEVNULL, timeout=300,
+                               env=dict(os.environ, GRAVADOR_PASTA=REGISTROS, **ambiente))
+        with open(relatorio, encoding="utf-8") as f:
+            return r.returncode, f.read().splitlines()
+
+    def navegadores(self):
+        """The stand-in's starts: (pid, arguments)."""
+        inicios = []
+        for arquivo in glob.glob(os.path.join(unix(REGISTROS), "msedge.exe-*.bin")):
+            with open(arquivo, "rb") as f:
+                inicios.append((int(arquivo.rsplit("-", 1)[1][:-4]), f.read().decode("utf-16-le").split("\0")[1:-1]))
+        return inicios
+
+    def encerrar(self):
+        executor("--linha", '"%s\\Vestrano-Vigia.exe" parar' % PASTA)
+        self.assertTrue(esperar(lambda: executor("--vigia", "totem").returncode == 1, 30), "the watchman did not stop")
+        for pid, _ in self.navegadores():
+            subprocess.run(["wine", "taskkill", "/f", "/pid", str(pid)], capture_output=True)
+
+    def atalho_comum(self, qual):
+        return unix(self.pastas[qual] + "\\" + ATALHO)
+
+    def assertTudoOk(self, status, linhas):
+        self.assertEqual(status, 0, "\n".join(linhas))
+        self.assertEqual(linhas[-1], "resultado: tudo certo")
+        for linha in linhas[1:-1]:
+            self.assertTrue(linha.startswith("ok     "), linha)
+
+    def test_pc_saudavel_com_vigia(self):
+        self.instalar('ARGUMENTOS="totem loja-12"')
+        status, linhas = self.verificar("--abrir")
+        self.assertTudoOk(status, linhas)
+        texto = "\n".join(linhas)
+        for esperado in [
+            "pacote: Vestrano Autoatendimento (totem) 1.0.0, edição totem",
+            "programa %s\\Vestrano-Autoatendimento.exe: versão 1.0.0.0" % PASTA,
+            "programa %s\\Vestrano-Vigia.exe: versão 1.0.0.0" % PASTA,
+            'ATALHO): "%s\\Vestrano-Vigia.exe" totem loja-12' % PASTA,
+            'Parar o Vestrano Autoatendimento.lnk): "%s\\Vestrano-Vigia.exe" parar' % PASTA,
+            "página: https://loja-12.%s/totem, em quiosque" % DOMINIO,
+            "navegador: " + EDGE,
+            "tela: a janela cobre a tela",
+            "vigia: o quiosque fechado voltou em",
+        ]:
+            self.assertIn(esperado.replace("ATALHO", ATALHO), texto)
+        self.assertEqual(texto.count('%s): "%s\\Vestrano-Vigia.exe" totem loja-12' % (ATALHO, PASTA)), 2)
+        # The kiosk really came from the Startup shortcut, through the
+        # watchman: two starts with the kiosk's arguments; the second stays.
+        inicios = self.navegadores()
+        self.assertEqual(len(inicios), 2, inicios)
+        for _, argumentos in inicios:
+            self.assertEqual(argumentos[-2:], ["--kiosk", "https://loja-12.%s/totem" % DOMINIO])
+        self.assertEqual(executor("--vivo", str(max(pid for pid, _ in inicios))).returncode, 0,
+                         "the check must leave the kiosk running")
+        self.assertEqual(executor("--vigia", "totem").returncode, 0, "and the watchman")
+
+    def test_pc_saudavel_sem_vigia(self):
+        self.instalar('VIGIA=0 ARGUMENTOS="totem loja-12"')
+        status, linhas = self.verificar("--abrir")
+        self.assertTudoOk(status, linhas)
+        texto = "\n".join(linhas)
+        self.assertIn('%s): "%s\\Vestrano-Autoatendimento.exe" totem loja-12' % (ATALHO, PASTA), texto)
+        self.assertNotIn("atalho para parar", texto)
+        self.assertIn("vigia: instalado sem vigia (VIGIA=0)", texto)
+        self.assertEqual(len(self.navegadores()), 1)
+
+    def remover_atalho_de_inicializar(self):
+        os.remove(self.atalho_comum(1))
+
+    def mudar_versao_do_lancador(self):
+        """The installed launcher's version block says 1.0.1.0."""
+        caminho = unix(PASTA + r"\Vestrano-Autoatendimento.exe")
+        pe = pefile.PE(caminho)
+        pe.VS_FIXEDFILEINFO[0].FileVersionLS = 1 << 16
+        dados = pe.write()
+        pe.close()
+        with open(caminho, "wb") as f:
+            f.write(dados)
+
+    def test_falhas(self):
+        casos = [
+            ("Startup shortcut missing", 'ARGUMENTOS="totem loja-12"', self.remover_atalho_de_inicializar, (), {},
+             ["atalho de Inicializar (%s): ausente" % (self.pastas[1] + "\\" + ATALHO)]),
+            ("wrong version", "", self.mudar_versao_do_lancador, (), {},
+             ["programa %s\\Vestrano-Autoatendimento.exe: versão 1.0.1.0" % PASTA,
+              "o pacote instalado é a versão 1.0.0"]),
+            # The browser starts once; every later start ends at once.
+            ("kiosk that does not come back", "", None, ("--abrir",),
+             {"NAVEGADOR_SO_UMA_VEZ": REGISTROS + r"\uma-vez"},
+             ["vigia: o quiosque fechado não voltou em 60,0 s"]),
+            ("no package", None, None, (), {}, ["pacote: nenhum Vestrano Autoatendimento instalado"]),
+        ]
+        for nome, propriedades, estragar, argumentos, ambiente, motivo in casos:
+            with self.subTest(nome):
+                self.encerrar()
+                self.desinstalar()
+                if propriedades is not None:
+                    self.instalar(propriedades)
+                if estragar:
+                    estragar()
+                status, linhas = self.verificar(*argumentos, **ambiente)
+                self.assertEqual(status, 1, "\n".join(linhas))
+                falhas = [l for l in linhas if l.startswith("FALHA  ")]
+                self.assertEqual(len(falhas), 1, linhas)
+                for parte in motivo:
+                    self.assertIn(parte, falhas[0])
+                self.assertIn(linhas[-1], ("resultado: 1 falha", "resultado: FALHA"))
+
+    def test_opcao_desconhecida(self):
+        status, linhas = self.verificar("--abrir", "--sim")
+        self.assertEqual(status, 2)
+        self.assertTrue(linhas[0].startswith("uso: Vestrano-Verificacao.exe [--abrir]"), linhas)
+
+    def test_release_deixa_a_verificacao_fora_dos_pacotes(self):
+        self.assertTrue(os.path.isfile(os.path.join(self.release, "Vestrano-Verificacao.exe")))
+        msi = os.path.join(self.release, "Vestrano-Autoatendimento-totem-1.0.0.msi")
+        saida = subprocess.run(["msiinfo", "export", msi, "File"], capture_output=True, check=True).stdout.decode()
+        self.assertNotIn("Verificacao", saida)
+        self.assertIn("Vestrano-Vigia.exe", saida)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
