@@ -152,14 +152,19 @@ int verificar(bool abrir) {
   relatorio({true, "página: " + abertura.endereco + (abertura.emQuiosque ? ", em quiosque" : ", em janela maximizada")});
 
   const std::string caminho = navegador();
-  if (caminho.empty())
+  if (caminho.empty()) {
     relatorio({false, "navegador: nenhum Microsoft Edge ou Google Chrome onde o Vestrano os procura"});
-  else
-    relatorio({true, "navegador: " + caminho + ", versão " + versaoDoArquivo(caminho)});
+  } else {
+    const std::string versao = versaoDoArquivo(caminho);
+    relatorio({true, "navegador: " + caminho + ", versão " + (versao.empty() ? "desconhecida" : versao)});
+  }
 
   if (abrir) {
+    // Without a browser the launcher would show its notice and wait for a click.
     if (!entrada.atalho.existe)
       relatorio({false, "quiosque: sem atalho de Inicializar, nada a abrir"});
+    else if (caminho.empty())
+      relatorio({false, "quiosque: sem navegador, nada a abrir"});
     else
       abrirQuiosque(relatorio, modo, entrada, comVigia, abertura.emQuiosque);
   }

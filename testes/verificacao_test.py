@@ -188,6 +188,20 @@ class Verificacao(unittest.TestCase):
                     self.assertIn(parte, falhas[0])
                 self.assertIn(linhas[-1], ("resultado: 1 falha", "resultado: FALHA"))
 
+    def test_sem_navegador_nada_e_aberto(self):
+        # The launcher would show its notice and wait for a click: the check opens nothing.
+        self.instalar('ARGUMENTOS="totem loja-12"')
+        escondido = unix(EDGE) + ".fora"
+        os.rename(unix(EDGE), escondido)
+        self.addCleanup(os.rename, escondido, unix(EDGE))
+        status, linhas = self.verificar("--abrir")
+        self.assertEqual(status, 1, "\n".join(linhas))
+        falhas = [l for l in linhas if l.startswith("FALHA  ")]
+        self.assertEqual(falhas, ["FALHA  navegador: nenhum Microsoft Edge ou Google Chrome onde o Vestrano os procura",
+                                  "FALHA  quiosque: sem navegador, nada a abrir"])
+        self.assertEqual(linhas[-1], "resultado: 2 falhas")
+        self.assertEqual(executor("--vigia", "totem").returncode, 1, "nothing may have been started")
+
     def test_opcao_desconhecida(self):
         status, linhas = self.verificar("--abrir", "--sim")
         self.assertEqual(status, 2)
