@@ -75,4 +75,8 @@ void fecharJanelas(const std::vector<std::uintptr_t>& janelas);
 // pipe as UTF-8.
 void escreverSaida(std::string_view texto);
 
+// When the program has a console window of its own (started from Explorer),
+// writes `pedido` and waits for Enter; otherwise returns at once.
+void manterConsoleAberto(std::string_view pedido);
+
 #endif  // VESTRANO_SISTEMA_VERIFICACAO_H_

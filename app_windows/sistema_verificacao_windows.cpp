@@ -34,7 +34,8 @@ std::string hexadecimal(unsigned long valor) {
 ValorRegistro lerRegistroDaMaquina(std::string_view chave, std::string_view nome) {
   const std::wstring c = largo(chave), n = largo(nome);
   DWORD tamanho = 0;
-  const DWORD flags = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND | RRF_SUBKEY_WOW6464KEY;
+  // A 64-bit process reads the 64-bit view, where the package writes.
+  const DWORD flags = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND;
   if (RegGetValueW(HKEY_LOCAL_MACHINE, c.c_str(), n.c_str(), flags, nullptr, nullptr, &tamanho) != ERROR_SUCCESS)
     return {false, ""};
   std::wstring valor(tamanho / sizeof(wchar_t) + 1, L'\0');
@@ -254,4 +255,18 @@ void escreverSaida(std::string_view texto) {
   } else {
     WriteFile(saida, texto.data(), static_cast<DWORD>(texto.size()), &escritos, nullptr);
   }
+}
+
+void manterConsoleAberto(std::string_view pedido) {
+  // A console of its own means a double click in Explorer: it closes with
+  // the program, before anyone has read the report.
+  DWORD processos[2];
+  DWORD modo;
+  if (!GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &modo) || GetConsoleProcessList(processos, 2) != 1) return;
+  escreverSaida(pedido);
+  const HANDLE entrada = GetStdHandle(STD_INPUT_HANDLE);
+  FlushConsoleInputBuffer(entrada);
+  wchar_t linha[16];
+  DWORD lidos;
+  ReadConsoleW(entrada, linha, 16, &lidos, nullptr);
 }

@@ -35,6 +35,12 @@ struct Relatorio {
     if (!resultado.ok) ++falhas;
     escreverSaida(linhaDoRelatorio(resultado));
   }
+  // The last line, and the status: 0 only when every check held.
+  int fim() const {
+    escreverSaida(falhas == 0 ? std::string("resultado: tudo certo\n")
+                              : "resultado: " + std::to_string(falhas) + (falhas == 1 ? " falha\n" : " falhas\n"));
+    return falhas == 0 ? 0 : 1;
+  }
 };
 
 // Polls `condicao` until it holds: the seconds it took, or -1 after `prazo`.
@@ -121,8 +127,7 @@ int verificar(bool abrir) {
     relatorio({false, produtos.empty() ? "pacote: nenhum Vestrano Autoatendimento instalado"
                       : produtos.size() > 1 ? "pacote: " + std::to_string(produtos.size()) + " pacotes instalados"
                                             : "pacote: instalado, mas sem a edição em HKLM\\" + std::string(kChave)});
-    escreverSaida("resultado: FALHA\n");
-    return 1;
+    return relatorio.fim();
   }
   const Produto& produto = produtos.front();
   const std::string& modo = edicao.texto;
@@ -168,10 +173,7 @@ int verificar(bool abrir) {
     else
       abrirQuiosque(relatorio, modo, entrada, comVigia, abertura.emQuiosque);
   }
-  escreverSaida(relatorio.falhas == 0 ? "resultado: tudo certo\n"
-                                      : "resultado: " + std::to_string(relatorio.falhas) +
-                                            (relatorio.falhas == 1 ? " falha\n" : " falhas\n"));
-  return relatorio.falhas == 0 ? 0 : 1;
+  return relatorio.fim();
 }
 
 }  // namespace
@@ -189,5 +191,7 @@ extern "C" int wmain(int, wchar_t**) {
     }
     abrir = true;
   }
-  return verificar(abrir);
+  const int status = verificar(abrir);
+  manterConsoleAberto("Pressione Enter para fechar.\n");
+  return status;
 }

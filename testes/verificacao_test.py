@@ -186,7 +186,7 @@ class Verificacao(unittest.TestCase):
                 self.assertEqual(len(falhas), 1, linhas)
                 for parte in motivo:
                     self.assertIn(parte, falhas[0])
-                self.assertIn(linhas[-1], ("resultado: 1 falha", "resultado: FALHA"))
+                self.assertEqual(linhas[-1], "resultado: 1 falha")
 
     def test_sem_navegador_nada_e_aberto(self):
         # The launcher would show its notice and wait for a click: the check opens nothing.
