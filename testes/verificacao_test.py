@@ -136,15 +136,19 @@ class Verificacao(unittest.TestCase):
                          "the check must leave the kiosk running")
         self.assertEqual(executor("--vigia", "totem").returncode, 0, "and the watchman")
 
-    def test_pc_saudavel_sem_vigia(self):
-        self.instalar('VIGIA=0 ARGUMENTOS="totem loja-12"')
+    def test_pc_saudavel_sem_vigia_em_janela(self):
+        # The launcher alone, and an app window: maximised, it covers the work area.
+        self.instalar('VIGIA=0 ARGUMENTOS="painel janela"')
         status, linhas = self.verificar("--abrir")
         self.assertTudoOk(status, linhas)
         texto = "\n".join(linhas)
-        self.assertIn('%s): "%s\\Vestrano-Autoatendimento.exe" totem loja-12' % (ATALHO, PASTA), texto)
+        self.assertIn('%s): "%s\\Vestrano-Autoatendimento.exe" painel janela' % (ATALHO, PASTA), texto)
         self.assertNotIn("atalho para parar", texto)
+        self.assertIn("página: https://%s/painel, em janela maximizada" % DOMINIO, texto)
+        self.assertIn("tela: a janela cobre a área de trabalho", texto)
         self.assertIn("vigia: instalado sem vigia (VIGIA=0)", texto)
-        self.assertEqual(len(self.navegadores()), 1)
+        (_, argumentos), = self.navegadores()
+        self.assertEqual(argumentos[-2:], ["--app=https://%s/painel" % DOMINIO, "--start-maximized"])
 
     def remover_atalho_de_inicializar(self):
         os.remove(self.atalho_comum(1))
