@@ -81,14 +81,21 @@ void abrirQuiosque(Relatorio& relatorio, const std::string& modo, const AtalhoLi
   relatorio({true, "quiosque: aberto em " + duracao(abriu) + ", processo " + std::to_string(processo) + " (" +
                        programaDoProcesso(processo) + "), perfil " + perfil});
 
+  // A kiosk covers the whole screen; an app window, maximised, the work
+  // area. A browser may show its window first and size it a moment later.
   JanelaNaTela janela;
-  if (!janelaDoProcesso(processo, janela)) {
+  bool medida = false;
+  const auto cobreAArea = [&] {
+    medida = janelaDoProcesso(processo, janela);
+    return medida && cobre(janela.janela, emQuiosque ? janela.tela : janela.trabalho);
+  };
+  const bool cobriu = aguardar(cobreAArea, 10, 250) >= 0;
+  if (!medida) {
     relatorio({false, "tela: a janela do quiosque sumiu antes de ser medida"});
   } else {
-    // A kiosk covers the whole screen; an app window, maximised, the work area.
     const Retangulo& area = emQuiosque ? janela.tela : janela.trabalho;
     const std::string qual = emQuiosque ? "a tela" : "a área de trabalho";
-    if (cobre(janela.janela, area))
+    if (cobriu)
       relatorio({true, "tela: a janela cobre " + qual + " (" + tamanho(area) + ")"});
     else
       relatorio({false, "tela: a janela (" + tamanho(janela.janela) + " em " + std::to_string(janela.janela.esquerda) +
