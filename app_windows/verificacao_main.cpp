@@ -28,6 +28,8 @@ constexpr char kAtalhoParar[] = "Parar o Vestrano Autoatendimento.lnk";
 // A cold Edge on a slow PC takes its time to show its window; the watchman
 // waits up to 2 s before its first new start.
 constexpr double kPrazo = 60;
+// How long the kiosk is left up before it is closed.
+constexpr double kAntesDeFechar = 3;
 
 struct Relatorio {
   int falhas = 0;
@@ -78,6 +80,7 @@ void abrirQuiosque(Relatorio& relatorio, const std::string& modo, const AtalhoLi
   if (abriu < 0)
     return relatorio({false, "quiosque: nenhum navegador mostrou uma janela no perfil " + perfil + " em " +
                                  duracao(kPrazo)});
+  const double visto = segundosAgora();
   relatorio({true, "quiosque: aberto em " + duracao(abriu) + ", processo " + std::to_string(processo) + " (" +
                        programaDoProcesso(processo) + "), perfil " + perfil});
 
@@ -105,6 +108,12 @@ void abrirQuiosque(Relatorio& relatorio, const std::string& modo, const AtalhoLi
 
   if (!comVigia) return relatorio({true, "vigia: instalado sem vigia (VIGIA=0): quem fechar o quiosque o fecha"});
   if (!vigiaAtivo(modo)) return relatorio({false, "vigia: o atalho de Inicializar não deixou o vigia rodando"});
+  // Closed as a person would close it: after it has been up a moment. The
+  // watchman looks for the browser it started four times a second; one that
+  // ends before it is seen counts as a start that failed, retried only
+  // after a minute.
+  const double aberto = segundosAgora() - visto;
+  if (aberto < kAntesDeFechar) pausa(static_cast<unsigned>((kAntesDeFechar - aberto) * 1000));
   const std::vector<std::uintptr_t> antigas = janelasVisiveis(processo);
   const double inicio = segundosAgora();
   fecharJanelas(antigas);

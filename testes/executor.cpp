@@ -21,6 +21,10 @@
 //     sends WM_CLOSE to every visible top-level window of process PID.
 //   executor --vivo PID
 //     ends with 0 while process PID runs, 1 once it has ended.
+//   executor --encerrar PID NOME
+//     ends process PID at once, only if its program's file name is NOME
+//     (Wine reuses process ids: an id recorded earlier may now be another's);
+//     0 when it was ended, 1 when no such process runs.
 //   executor --vigia MODO
 //     ends with 0 while a watchman of that edition runs in this session, 1 when none does.
 //   executor --encerrar-sessao CLASSE
@@ -125,6 +129,23 @@ int vivo(DWORD pid) {
   return rodando ? 0 : 1;
 }
 
+int encerrar(DWORD pid, const std::wstring& nome) {
+  const HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
+  if (!h) return 1;
+  wchar_t caminho[MAX_PATH];
+  DWORD tamanho = MAX_PATH;
+  std::wstring programa;
+  if (QueryFullProcessImageNameW(h, 0, caminho, &tamanho)) programa = std::wstring(caminho, tamanho);
+  programa = programa.substr(programa.find_last_of(L'\\') + 1);
+  const bool dele = lstrcmpiW(programa.c_str(), nome.c_str()) == 0 && WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
+  if (dele) {
+    TerminateProcess(h, 1);
+    WaitForSingleObject(h, 10000);
+  }
+  CloseHandle(h);
+  return dele ? 0 : 1;
+}
+
 int vigia(const std::wstring& modo) {
   const HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, (L"Local\\Vestrano-Vigia-" + modo).c_str());
   if (!mutex) return 1;
@@ -147,6 +168,7 @@ int wmain(int argc, wchar_t** argv) {
   if (argc == 3 && std::wstring(argv[1]) == L"--fechar-janelas")
     return EnumWindows(fecharSeDo, static_cast<LPARAM>(std::wcstoul(argv[2], nullptr, 10))) ? 0 : 1;
   if (argc == 3 && std::wstring(argv[1]) == L"--encerrar-sessao") return encerrarSessao(argv[2]);
+  if (argc == 4 && std::wstring(argv[1]) == L"--encerrar") return encerrar(std::wcstoul(argv[2], nullptr, 10), argv[3]);
   if (argc == 3 && std::wstring(argv[1]) == L"--vigia") return vigia(argv[2]);
   if (argc == 3 && std::wstring(argv[1]) == L"--vivo") return vivo(std::wcstoul(argv[2], nullptr, 10));
   const bool fundo = argc > 1 && std::wstring(argv[1]) == L"--fundo";

@@ -97,7 +97,7 @@ class Verificacao(unittest.TestCase):
         executor("--linha", '"%s\\Vestrano-Vigia.exe" parar' % PASTA)
         self.assertTrue(esperar(lambda: executor("--vigia", "totem").returncode == 1, 30), "the watchman did not stop")
         for pid, _ in self.navegadores():
-            subprocess.run(["wine", "taskkill", "/f", "/pid", str(pid)], capture_output=True)
+            executor("--encerrar", str(pid), "msedge.exe")
 
     def atalho_comum(self, qual):
         return unix(self.pastas[qual] + "\\" + ATALHO)
@@ -127,13 +127,18 @@ class Verificacao(unittest.TestCase):
             self.assertIn(esperado.replace("ATALHO", ATALHO), texto)
         self.assertEqual(texto.count('%s): "%s\\Vestrano-Vigia.exe" totem loja-12' % (ATALHO, PASTA)), 2)
         # The kiosk really came from the Startup shortcut, through the
-        # watchman: two starts with the kiosk's arguments; the second stays.
+        # watchman: two starts with the kiosk's arguments, and the one that
+        # the check saw come back stays (Wine reuses process ids: the
+        # report, not the larger id, says which is the second).
         inicios = self.navegadores()
         self.assertEqual(len(inicios), 2, inicios)
         for _, argumentos in inicios:
             self.assertEqual(argumentos[-2:], ["--kiosk", "https://loja-12.%s/totem" % DOMINIO])
-        self.assertEqual(executor("--vivo", str(max(pid for pid, _ in inicios))).returncode, 0,
-                         "the check must leave the kiosk running")
+        voltou = int(next(l for l in linhas if "voltou em" in l).rsplit(" ", 1)[1])
+        primeiro = next(l for l in linhas if l.startswith("ok     quiosque: aberto"))
+        self.assertIn(voltou, [pid for pid, _ in inicios])
+        self.assertNotIn("processo %d " % voltou, primeiro)
+        self.assertEqual(executor("--vivo", str(voltou)).returncode, 0, "the check must leave the kiosk running")
         self.assertEqual(executor("--vigia", "totem").returncode, 0, "and the watchman")
 
     def test_pc_saudavel_sem_vigia_em_janela(self):

@@ -110,7 +110,7 @@ class Cena:
 
     def encerrar_navegadores(self):
         for pid, _ in self.inicios():
-            subprocess.run(["wine", "taskkill", "/f", "/pid", str(pid)], capture_output=True)
+            executor("--encerrar", str(pid), "msedge.exe")
 
     def fim(self):
         self.parar_vigia()
@@ -131,7 +131,7 @@ class Vigia(unittest.TestCase):
         self.addCleanup(self.cena.fim)
 
     def matar(self, pid):
-        subprocess.run(["wine", "taskkill", "/f", "/pid", str(pid)], capture_output=True)
+        self.assertEqual(executor("--encerrar", str(pid), "msedge.exe").returncode, 0, "the kiosk was not running")
 
     def test_reabre_com_os_mesmos_argumentos_quando_o_quiosque_acaba(self):
         self.cena.iniciar_vigia(["totem", "loja-12"])
