@@ -25,6 +25,10 @@
 //     ends process PID at once, only if its program's file name is NOME
 //     (Wine reuses process ids: an id recorded earlier may now be another's);
 //     0 when it was ended, 1 when no such process runs.
+//   executor --vigiado PID
+//     ends with 0 while another process holds a handle to process PID, as
+//     the watchman does once it has found the browser and waits for its end;
+//     1 otherwise.
 //   executor --vigia MODO
 //     ends with 0 while a watchman of that edition runs in this session, 1 when none does.
 //   executor --encerrar-sessao CLASSE
@@ -38,6 +42,7 @@
 #include <windows.h>
 #include <msi.h>
 #include <shlobj.h>
+#include <winternl.h>
 
 #include <cstdio>
 #include <string>
@@ -146,6 +151,16 @@ int encerrar(DWORD pid, const std::wstring& nome) {
   return dele ? 0 : 1;
 }
 
+int vigiado(DWORD pid) {
+  const HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  if (!h) return 1;
+  PUBLIC_OBJECT_BASIC_INFORMATION info = {};
+  const bool outro = NT_SUCCESS(NtQueryObject(h, ObjectBasicInformation, &info, sizeof info, nullptr)) &&
+                     info.HandleCount > 1;  // ours is one of them
+  CloseHandle(h);
+  return outro ? 0 : 1;
+}
+
 int vigia(const std::wstring& modo) {
   const HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, (L"Local\\Vestrano-Vigia-" + modo).c_str());
   if (!mutex) return 1;
@@ -169,6 +184,7 @@ int wmain(int argc, wchar_t** argv) {
     return EnumWindows(fecharSeDo, static_cast<LPARAM>(std::wcstoul(argv[2], nullptr, 10))) ? 0 : 1;
   if (argc == 3 && std::wstring(argv[1]) == L"--encerrar-sessao") return encerrarSessao(argv[2]);
   if (argc == 4 && std::wstring(argv[1]) == L"--encerrar") return encerrar(std::wcstoul(argv[2], nullptr, 10), argv[3]);
+  if (argc == 3 && std::wstring(argv[1]) == L"--vigiado") return vigiado(std::wcstoul(argv[2], nullptr, 10));
   if (argc == 3 && std::wstring(argv[1]) == L"--vigia") return vigia(argv[2]);
   if (argc == 3 && std::wstring(argv[1]) == L"--vivo") return vivo(std::wcstoul(argv[2], nullptr, 10));
   const bool fundo = argc > 1 && std::wstring(argv[1]) == L"--fundo";

@@ -33,6 +33,10 @@ def vivo(pid):
     return executor("--vivo", str(pid)).returncode == 0
 
 
+def vigiado(pid):
+    return executor("--vigiado", str(pid)).returncode == 0
+
+
 def ler(arquivo):
     with open(arquivo, "rb") as f:
         partes = f.read().decode("utf-16-le").split("\0")[:-1]
@@ -130,7 +134,14 @@ class Vigia(unittest.TestCase):
         self.cena = Cena()
         self.addCleanup(self.cena.fim)
 
+    def esperar_vigia(self, pid):
+        # The watchman looks for the browser four times a second; one ended
+        # or closed before it is found is a start that failed, retried only
+        # after the minute it gives a browser to show up.
+        self.assertTrue(esperar(lambda: vigiado(pid), 30), "the watchman never waited on the browser")
+
     def matar(self, pid):
+        self.esperar_vigia(pid)
         self.assertEqual(executor("--encerrar", str(pid), "msedge.exe").returncode, 0, "the kiosk was not running")
 
     def test_reabre_com_os_mesmos_argumentos_quando_o_quiosque_acaba(self):
@@ -161,6 +172,7 @@ class Vigia(unittest.TestCase):
     def test_janela_fechada_com_o_processo_vivo_e_reaberta_nele(self):
         self.cena.iniciar_vigia(extra={"NAVEGADOR_FICA": "1"})
         (pid, argumentos), = self.cena.esperar_inicios(1)
+        self.esperar_vigia(pid)
         executor("--fechar-janelas", str(pid))
         # A new start, which hands its line to the browser that still runs.
         inicios = self.cena.esperar_inicios(2)
