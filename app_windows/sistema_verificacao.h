@@ -26,6 +26,10 @@ struct Produto {
 };
 std::vector<Produto> produtosInstalados(std::string_view upgradeCode);
 
+// Whether Windows Installer says that a feature of an installed product was
+// left out (absent); false when it is installed or cannot be told.
+bool recursoDeixadoDeFora(std::string_view produto, std::string_view recurso);
+
 // The file version of a file's version block ("a.b.c.d"); empty when the
 // file or its block is missing.
 std::string versaoDoArquivo(std::string_view caminho);

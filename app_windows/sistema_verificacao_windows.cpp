@@ -65,6 +65,12 @@ std::vector<Produto> produtosInstalados(std::string_view upgradeCode) {
   return produtos;
 }
 
+bool recursoDeixadoDeFora(std::string_view produto, std::string_view recurso) {
+  using Estado = INSTALLSTATE(WINAPI*)(LPCWSTR, LPCWSTR);
+  const auto estado = daDll<Estado>(L"msi.dll", "MsiQueryFeatureStateW");
+  return estado && estado(largo(produto).c_str(), largo(recurso).c_str()) == INSTALLSTATE_ABSENT;
+}
+
 std::string versaoDoArquivo(std::string_view caminho) {
   using Tamanho = DWORD(WINAPI*)(LPCWSTR, LPDWORD);
   using Ler = BOOL(WINAPI*)(LPCWSTR, DWORD, DWORD, LPVOID);

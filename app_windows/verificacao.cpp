@@ -34,6 +34,14 @@ Resultado conferirAtalho(std::string_view nome, std::string_view arquivo, const 
   return {true, texto + abre};
 }
 
+Resultado conferirAtalhoDeixadoDeFora(std::string_view nome, std::string_view arquivo, const Atalho& lido,
+                                      std::string_view pedido) {
+  const std::string texto = std::string(nome) + " (" + std::string(arquivo) + "): ";
+  if (lido.existe)
+    return {false, texto + "\"" + lido.alvo + "\"; não devia existir: o pacote foi instalado com " + std::string(pedido)};
+  return {true, texto + "nenhum, como pedido (" + std::string(pedido) + ")"};
+}
+
 bool mesmoCaminho(std::string_view a, std::string_view b) { return minusculas(a) == minusculas(b); }
 
 bool cobre(const Retangulo& janela, const Retangulo& area) {

@@ -37,6 +37,11 @@ struct Atalho {
 Resultado conferirAtalho(std::string_view nome, std::string_view arquivo, const Atalho& lido,
                          std::string_view alvo, std::string_view argumentos);
 
+// A shortcut that the package was told to leave out (AO_ENTRAR=0 leaves
+// out the Startup one): it holds when there is none.
+Resultado conferirAtalhoDeixadoDeFora(std::string_view nome, std::string_view arquivo, const Atalho& lido,
+                                      std::string_view pedido);
+
 // Whether two Windows paths name the same file: case does not count.
 bool mesmoCaminho(std::string_view a, std::string_view b);
 

@@ -25,6 +25,7 @@ constexpr char kUpgradeCode[] = "{2BE1AF8A-EDA2-4432-9A9D-2560331418E0}";
 constexpr char kChave[] = "Software\\Vestrano\\Autoatendimento";
 constexpr char kAtalho[] = "Vestrano Autoatendimento.lnk";
 constexpr char kAtalhoParar[] = "Parar o Vestrano Autoatendimento.lnk";
+constexpr char kRecursoAoEntrar[] = "AoEntrar";
 // A cold Edge on a slow PC takes its time to show its window; the watchman
 // waits up to 2 s before its first new start.
 constexpr double kPrazo = 60;
@@ -66,14 +67,15 @@ std::string tamanho(const Retangulo& r) {
   return std::to_string(r.direita - r.esquerda) + "x" + std::to_string(r.base - r.topo);
 }
 
-// Starts what the Startup shortcut starts and looks at the kiosk: found by
-// its profile's message window (the process started may hand over to
-// another and end, as Chrome does under an administrator's full token).
-void abrirQuiosque(Relatorio& relatorio, const std::string& modo, const AtalhoLido& entrada, bool comVigia,
-                   bool emQuiosque) {
+// Starts what a shortcut (`nome`, as the report names it) starts and looks
+// at the kiosk: found by its profile's message window (the process started
+// may hand over to another and end, as Chrome does under an administrator's
+// full token).
+void abrirQuiosque(Relatorio& relatorio, const std::string& modo, const std::string& nome, const AtalhoLido& atalho,
+                   bool comVigia, bool emQuiosque) {
   const std::string perfil = caminhoAbsoluto(pastaPerfil(modo));
-  const std::string erro = iniciarComoAtalho(entrada.atalho.alvo, entrada.atalho.argumentos, entrada.pasta);
-  if (!erro.empty()) return relatorio({false, "quiosque: o atalho de Inicializar não abriu: " + erro});
+  const std::string erro = iniciarComoAtalho(atalho.atalho.alvo, atalho.atalho.argumentos, atalho.pasta);
+  if (!erro.empty()) return relatorio({false, "quiosque: o " + nome + " não abriu: " + erro});
   unsigned long processo = 0;
   const double abriu = aguardar([&] { return (processo = navegadorDoPerfil(perfil)) && temJanelaVisivel(processo); },
                                 kPrazo, 250);
@@ -107,7 +109,7 @@ void abrirQuiosque(Relatorio& relatorio, const std::string& modo, const AtalhoLi
   }
 
   if (!comVigia) return relatorio({true, "vigia: instalado sem vigia (VIGIA=0): quem fechar o quiosque o fecha"});
-  if (!vigiaAtivo(modo)) return relatorio({false, "vigia: o atalho de Inicializar não deixou o vigia rodando"});
+  if (!vigiaAtivo(modo)) return relatorio({false, "vigia: o " + nome + " não deixou o vigia rodando"});
   // Closed as a person would close it: after it has been up a moment. The
   // watchman looks for the browser it started four times a second; one that
   // ends before it is seen counts as a start that failed, retried only
@@ -160,9 +162,15 @@ int verificar(bool abrir) {
 
   const std::string alvo = pasta + programaDosAtalhos(vigia);
   const std::string menu = pastaDoSistema(Pasta::menuIniciar) + "\\", inicializar = pastaDoSistema(Pasta::inicializar) + "\\";
-  relatorio(conferirAtalho("atalho do menu Iniciar", menu + kAtalho, lerAtalho(menu + kAtalho).atalho, alvo, argumentos));
+  const AtalhoLido noMenu = lerAtalho(menu + kAtalho);
+  relatorio(conferirAtalho("atalho do menu Iniciar", menu + kAtalho, noMenu.atalho, alvo, argumentos));
+  // AO_ENTRAR=0 leaves the Startup shortcut's feature out; Windows
+  // Installer keeps which features it installed.
+  const bool semEntrada = recursoDeixadoDeFora(produto.codigo, kRecursoAoEntrar);
   const AtalhoLido entrada = lerAtalho(inicializar + kAtalho);
-  relatorio(conferirAtalho("atalho de Inicializar", inicializar + kAtalho, entrada.atalho, alvo, argumentos));
+  relatorio(semEntrada ? conferirAtalhoDeixadoDeFora("atalho de Inicializar", inicializar + kAtalho, entrada.atalho,
+                                                     "AO_ENTRAR=0")
+                       : conferirAtalho("atalho de Inicializar", inicializar + kAtalho, entrada.atalho, alvo, argumentos));
   const bool comVigia = vigia != "0";
   if (comVigia)
     relatorio(conferirAtalho("atalho para parar", menu + kAtalhoParar, lerAtalho(menu + kAtalhoParar).atalho,
@@ -181,13 +189,17 @@ int verificar(bool abrir) {
   }
 
   if (abrir) {
-    // Without a browser the launcher would show its notice and wait for a click.
-    if (!entrada.atalho.existe)
-      relatorio({false, "quiosque: sem atalho de Inicializar, nada a abrir"});
+    // Without the Startup shortcut by choice, the kiosk is opened from the
+    // Start menu, as the store's staff then open it. Without a browser the
+    // launcher would show its notice and wait for a click: nothing is opened.
+    const std::string nome = semEntrada ? "atalho do menu Iniciar" : "atalho de Inicializar";
+    const AtalhoLido& abre = semEntrada ? noMenu : entrada;
+    if (!abre.atalho.existe)
+      relatorio({false, "quiosque: sem " + nome + ", nada a abrir"});
     else if (caminho.empty())
       relatorio({false, "quiosque: sem navegador, nada a abrir"});
     else
-      abrirQuiosque(relatorio, modo, entrada, comVigia, abertura.emQuiosque);
+      abrirQuiosque(relatorio, modo, nome, abre, comVigia, abertura.emQuiosque);
   }
   return relatorio.fim();
 }

@@ -59,12 +59,15 @@ class Verificacao(unittest.TestCase):
         os.makedirs(unix(REGISTROS))
         self.addCleanup(self.encerrar)
 
-    @staticmethod
-    def desinstalar():
+    def desinstalar(self):
         desinstalar_tudo()
         # Wine's msiexec leaves, at uninstall, a file whose version block
-        # changed after the install (the wrong-version case makes one).
+        # changed after the install (the wrong-version case makes one), and
+        # no uninstall removes a shortcut put there by hand.
         shutil.rmtree(unix(PASTA), ignore_errors=True)
+        for qual in (0, 1):
+            if os.path.exists(self.atalho_comum(qual)):
+                os.remove(self.atalho_comum(qual))
 
     def instalar(self, propriedades):
         self.assertEqual(msiexec("/i %s /qn %s" % (self.msi, propriedades)), 0)
@@ -155,6 +158,23 @@ class Verificacao(unittest.TestCase):
         (_, argumentos), = self.navegadores()
         self.assertEqual(argumentos[-2:], ["--app=https://%s/painel" % DOMINIO, "--start-maximized"])
 
+    def test_sem_atalho_de_inicializar_por_escolha(self):
+        # AO_ENTRAR=0: no Startup shortcut is right, and the kiosk is opened
+        # from the Start menu's.
+        self.instalar('AO_ENTRAR=0 ARGUMENTOS="totem loja-12"')
+        self.assertFalse(os.path.exists(self.atalho_comum(1)))
+        status, linhas = self.verificar("--abrir")
+        self.assertTudoOk(status, linhas)
+        texto = "\n".join(linhas)
+        self.assertIn("atalho de Inicializar (%s\\%s): nenhum, como pedido (AO_ENTRAR=0)" % (self.pastas[1], ATALHO),
+                      texto)
+        self.assertIn("vigia: o quiosque fechado voltou em", texto)
+        for _, argumentos in self.navegadores():
+            self.assertEqual(argumentos[-2:], ["--kiosk", "https://loja-12.%s/totem" % DOMINIO])
+
+    def copiar_atalho_para_inicializar(self):
+        shutil.copy(self.atalho_comum(0), self.atalho_comum(1))
+
     def remover_atalho_de_inicializar(self):
         os.remove(self.atalho_comum(1))
 
@@ -172,6 +192,9 @@ class Verificacao(unittest.TestCase):
         casos = [
             ("Startup shortcut missing", 'ARGUMENTOS="totem loja-12"', self.remover_atalho_de_inicializar, (), {},
              ["atalho de Inicializar (%s): ausente" % (self.pastas[1] + "\\" + ATALHO)]),
+            ("Startup shortcut though AO_ENTRAR=0", "AO_ENTRAR=0", self.copiar_atalho_para_inicializar, (), {},
+             ["atalho de Inicializar (%s): \"%s\\Vestrano-Vigia.exe\"" % (self.pastas[1] + "\\" + ATALHO, PASTA),
+              "não devia existir: o pacote foi instalado com AO_ENTRAR=0"]),
             ("wrong version", "", self.mudar_versao_do_lancador, (), {},
              ["programa %s\\Vestrano-Autoatendimento.exe: versão 1.0.1.0" % PASTA,
               "o pacote instalado é a versão 1.0.0"]),
