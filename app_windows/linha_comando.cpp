@@ -1,5 +1,7 @@
 #include "linha_comando.h"
 
+#include "texto.h"
+
 namespace {
 
 bool ehSeparador(char16_t c) { return c == u' ' || c == u'\t'; }
@@ -58,6 +60,12 @@ std::vector<std::u16string> dividirLinhaComando(std::u16string_view linha) {
     }
   }
   argumentos.push_back(std::move(atual));
+  return argumentos;
+}
+
+std::vector<std::string> argumentosDaLinha(std::u16string_view linha) {
+  std::vector<std::string> argumentos;
+  for (const std::u16string& argumento : dividirLinhaComando(linha)) argumentos.push_back(paraUtf8(argumento));
   return argumentos;
 }
 

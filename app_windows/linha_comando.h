@@ -12,6 +12,9 @@
 // of quotes count in threes. Never fails, whatever the text.
 std::vector<std::u16string> dividirLinhaComando(std::u16string_view linha);
 
+// The same split, each argument in UTF-8: what the programs' own functions take.
+std::vector<std::string> argumentosDaLinha(std::u16string_view linha);
+
 // Quotes one argument so that the split above gives it back exactly: as it
 // is when it needs nothing, else in quotes with \" for a quote and the
 // backslashes before a quote or the closing quote doubled. Never "" for a

@@ -8,7 +8,6 @@
 #include "lancador.h"
 #include "linha_comando.h"
 #include "sistema.h"
-#include "texto.h"
 
 extern "C" int wmain(int, wchar_t**) {
   // First: a DLL planted beside the launcher must never be what a notice
@@ -16,9 +15,6 @@ extern "C" int wmain(int, wchar_t**) {
   limitarBuscaDeDlls();
   // The split is our own, by CommandLineToArgvW's rules: shell32 costs more
   // to load than all the rest of a launch.
-  std::vector<std::string> argumentos;
-  for (const std::u16string& argumento : dividirLinhaComando(linhaComando()))
-    argumentos.push_back(paraUtf8(argumento));
-  lancar(configuracao::modo, argumentos);
+  lancar(configuracao::modo, argumentosDaLinha(linhaComando()));
   return 0;
 }

@@ -66,9 +66,6 @@ struct JanelaNaTela {
 };
 bool janelaDoProcesso(unsigned long processo, JanelaNaTela& achada);
 
-// The visible top-level windows of a process, as handles.
-std::vector<std::uintptr_t> janelasVisiveis(unsigned long processo);
-
 // Whether any of these windows is still there and visible.
 bool algumaVisivel(const std::vector<std::uintptr_t>& janelas);
 

@@ -1,6 +1,7 @@
 // The pilot-PC check's platform operations on Windows.
 
 #include "sistema_verificacao.h"
+#include "sistema_vigia.h"
 #include "sistema_windows.h"
 
 #include <knownfolders.h>
@@ -188,58 +189,29 @@ std::string programaDoProcesso(unsigned long processo) {
 
 namespace {
 
-struct Procura {
-  DWORD processo;
-  HWND maior;
-  long long area;
-};
-
-BOOL CALLBACK medirJanela(HWND janela, LPARAM dados) {
-  auto* procura = reinterpret_cast<Procura*>(dados);
-  DWORD dono = 0;
-  GetWindowThreadProcessId(janela, &dono);
-  RECT r;
-  if (dono == procura->processo && IsWindowVisible(janela) && GetWindowRect(janela, &r)) {
-    const long long area = static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
-    if (!procura->maior || area > procura->area) *procura = {procura->processo, janela, area};
-  }
-  return TRUE;
-}
-
 Retangulo retangulo(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
-
-struct Lista {
-  DWORD processo;
-  std::vector<std::uintptr_t> janelas;
-};
-
-BOOL CALLBACK listarSeDoProcesso(HWND janela, LPARAM dados) {
-  auto* lista = reinterpret_cast<Lista*>(dados);
-  DWORD dono = 0;
-  GetWindowThreadProcessId(janela, &dono);
-  if (dono == lista->processo && IsWindowVisible(janela)) lista->janelas.push_back(reinterpret_cast<std::uintptr_t>(janela));
-  return TRUE;
-}
 
 }  // namespace
 
 bool janelaDoProcesso(unsigned long processo, JanelaNaTela& achada) {
-  Procura procura = {processo, nullptr, 0};
-  EnumWindows(medirJanela, reinterpret_cast<LPARAM>(&procura));
-  RECT janela;
+  HWND maior = nullptr;
+  RECT janela = {};
+  long long areaMaior = 0;
+  for (const std::uintptr_t j : janelasVisiveis(processo)) {
+    RECT r;
+    if (!GetWindowRect(reinterpret_cast<HWND>(j), &r)) continue;
+    const long long area = static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
+    if (!maior || area > areaMaior) {
+      maior = reinterpret_cast<HWND>(j);
+      janela = r;
+      areaMaior = area;
+    }
+  }
   MONITORINFO monitor = {};
   monitor.cbSize = sizeof monitor;
-  if (!procura.maior || !GetWindowRect(procura.maior, &janela) ||
-      !GetMonitorInfoW(MonitorFromWindow(procura.maior, MONITOR_DEFAULTTONEAREST), &monitor))
-    return false;
+  if (!maior || !GetMonitorInfoW(MonitorFromWindow(maior, MONITOR_DEFAULTTONEAREST), &monitor)) return false;
   achada = {retangulo(janela), retangulo(monitor.rcMonitor), retangulo(monitor.rcWork)};
   return true;
-}
-
-std::vector<std::uintptr_t> janelasVisiveis(unsigned long processo) {
-  Lista lista = {processo, {}};
-  EnumWindows(listarSeDoProcesso, reinterpret_cast<LPARAM>(&lista));
-  return lista.janelas;
 }
 
 bool algumaVisivel(const std::vector<std::uintptr_t>& janelas) {

@@ -4,8 +4,10 @@
 // The platform operations that only the watchman needs; the launcher links
 // none of them. Plain values in, plain values out, texts in UTF-8.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What ended a wait.
 enum class Acontecimento {
@@ -35,6 +37,9 @@ std::string caminhoAbsoluto(std::string_view caminho);
 // `pasta` (absolute): the owner of its message window of class
 // "Chrome_MessageWindow", titled with that folder. 0 when none runs.
 unsigned long navegadorDoPerfil(std::string_view pasta);
+
+// The visible top-level windows of a process, as handles.
+std::vector<std::uintptr_t> janelasVisiveis(unsigned long processo);
 
 // Whether process `processo` shows a visible top-level window.
 bool temJanelaVisivel(unsigned long processo);

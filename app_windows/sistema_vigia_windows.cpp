@@ -37,19 +37,16 @@ bool atenderMensagens() {
   return sessaoTerminando;
 }
 
-struct Busca {
+struct Lista {
   DWORD processo;
-  bool achou;
+  std::vector<std::uintptr_t> janelas;
 };
 
-BOOL CALLBACK verJanela(HWND janela, LPARAM dados) {
-  auto* busca = reinterpret_cast<Busca*>(dados);
+BOOL CALLBACK listarSeDoProcesso(HWND janela, LPARAM dados) {
+  auto* lista = reinterpret_cast<Lista*>(dados);
   DWORD dono = 0;
   GetWindowThreadProcessId(janela, &dono);
-  if (dono == busca->processo && IsWindowVisible(janela)) {
-    busca->achou = true;
-    return FALSE;
-  }
+  if (dono == lista->processo && IsWindowVisible(janela)) lista->janelas.push_back(reinterpret_cast<std::uintptr_t>(janela));
   return TRUE;
 }
 
@@ -119,11 +116,13 @@ unsigned long navegadorDoPerfil(std::string_view pasta) {
   return processo;
 }
 
-bool temJanelaVisivel(unsigned long processo) {
-  Busca busca = {processo, false};
-  EnumWindows(verJanela, reinterpret_cast<LPARAM>(&busca));
-  return busca.achou;
+std::vector<std::uintptr_t> janelasVisiveis(unsigned long processo) {
+  Lista lista = {processo, {}};
+  EnumWindows(listarSeDoProcesso, reinterpret_cast<LPARAM>(&lista));
+  return lista.janelas;
 }
+
+bool temJanelaVisivel(unsigned long processo) { return !janelasVisiveis(processo).empty(); }
 
 Acontecimento aguardarNavegador(unsigned long processo, unsigned prazoJanela) {
   const HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, processo);

@@ -57,12 +57,6 @@ double aguardar(Condicao condicao, double prazo, unsigned intervalo = 100) {
   }
 }
 
-std::vector<std::string> dividir(std::string_view argumentos) {
-  std::vector<std::string> lista;
-  for (const std::u16string& a : dividirLinhaComando(u"x " + paraUtf16(argumentos))) lista.push_back(paraUtf8(a));
-  return lista;
-}
-
 std::string tamanho(const Retangulo& r) {
   return std::to_string(r.direita - r.esquerda) + "x" + std::to_string(r.base - r.topo);
 }
@@ -176,8 +170,9 @@ int verificar(bool abrir) {
     relatorio(conferirAtalho("atalho para parar", menu + kAtalhoParar, lerAtalho(menu + kAtalhoParar).atalho,
                              pasta + "Vestrano-Vigia.exe", "parar"));
 
-  // What the launcher makes of those arguments, by its own reading.
-  const Abertura abertura = lerOpcoes(modo, dividir(argumentos));
+  // What the launcher makes of those arguments, by its own reading: split
+  // as its command line will be, behind a program's name.
+  const Abertura abertura = lerOpcoes(modo, argumentosDaLinha(u"x " + paraUtf16(argumentos)));
   relatorio({true, "página: " + abertura.endereco + (abertura.emQuiosque ? ", em quiosque" : ", em janela maximizada")});
 
   const std::string caminho = navegador();
@@ -210,8 +205,8 @@ extern "C" int wmain(int, wchar_t**) {
   // It may be run from a downloads folder: no DLL from there.
   limitarBuscaDeDlls();
   bool abrir = false;
-  for (const std::u16string& argumento : dividirLinhaComando(linhaComando())) {
-    if (chaveDe(paraUtf8(argumento)) != "abrir") {
+  for (const std::string& argumento : argumentosDaLinha(linhaComando())) {
+    if (chaveDe(argumento) != "abrir") {
       escreverSaida("uso: Vestrano-Verificacao.exe [--abrir]\n"
                     "  sem opções: confere o pacote instalado, os atalhos e o navegador\n"
                     "  --abrir:    também abre o quiosque como ao entrar e, com o vigia, fecha-o e espera que volte\n");

@@ -10,7 +10,6 @@
 #include "linha_comando.h"
 #include "sistema.h"
 #include "sistema_vigia.h"
-#include "texto.h"
 #include "vigia.h"
 
 namespace {
@@ -41,9 +40,7 @@ unsigned long abrirQuiosque(const std::vector<std::string>& argumentos, const st
 
 extern "C" int wmain(int, wchar_t**) {
   limitarBuscaDeDlls();
-  std::vector<std::string> argumentos;
-  for (const std::u16string& argumento : dividirLinhaComando(linhaComando()))
-    argumentos.push_back(paraUtf8(argumento));
+  const std::vector<std::string> argumentos = argumentosDaLinha(linhaComando());
 
   if (pedeParar(argumentos)) {
     pedirParada(configuracao::modo);

@@ -19,7 +19,7 @@ import unittest
 import pefile
 
 from instalacao import UPGRADE_CODE, desinstalar_tudo, executor, instalados, msiexec, pastas_de_atalhos
-from prefixo import esperar, unix
+from prefixo import esperar, ler_registro, unix
 
 RAIZ = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BIN = os.environ["VESTRANO_BIN"]
@@ -184,10 +184,9 @@ class Pacotes(unittest.TestCase):
         finally:
             del os.environ["GRAVADOR_PASTA"]
         self.assertEqual(len(gravados), 1, gravados)
-        with open(gravados[0], "rb") as f:
-            partes = f.read().decode("utf-16-le").split("\0")[:-1]
+        _, recebidos = ler_registro(gravados[0])
         shutil.rmtree(registros)
-        return partes[1:]
+        return recebidos
 
     def test_instala_cada_edicao_com_argumentos(self):
         casos = [

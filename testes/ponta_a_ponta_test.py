@@ -17,7 +17,7 @@ import subprocess
 import time
 import unittest
 
-from prefixo import (caixa_aberta, esperar, esquecer_navegador_padrao, fechar_caixa,
+from prefixo import (caixa_aberta, esperar, esquecer_navegador_padrao, fechar_caixa, ler_registro,
                      registrar_navegador_padrao, unix)
 
 EXE = os.environ["VESTRANO_EXE"]
@@ -89,11 +89,6 @@ class Cena:
         with open(pai, "rb") as f:
             return f.read().decode("utf-16-le") == "terminou"
 
-    def ler(self, arquivo):
-        with open(arquivo, "rb") as f:
-            partes = f.read().decode("utf-16-le").split("\0")[:-1]
-        return partes[0], partes[1:]
-
     def liberar(self):
         open(os.path.join(unix(self.registros), "liberar"), "w").close()
 
@@ -110,7 +105,7 @@ class ComNavegador(unittest.TestCase):
         self.assertEqual(len(registros), 1, registros)
         self.assertFalse(os.path.exists(registros[0] + ".fim"), "the browser ended before the launcher")
         self.assertTrue(cena.launcher_terminou(registros[0]), "the launcher waited for the browser")
-        programa, recebidos = cena.ler(registros[0])
+        programa, recebidos = ler_registro(registros[0])
         cena.liberar()
         self.assertEqual(programa.lower(), esperado.lower())
         self.assertEqual(recebidos, argumentos_navegador(perfil, endereco, quiosque))
@@ -229,7 +224,7 @@ class Avisos(unittest.TestCase):
         registros = esperar(cena.registros_feitos)
         cena.liberar()
         self.assertEqual(len(registros), 1, registros)
-        programa, recebidos = cena.ler(registros[0])
+        programa, recebidos = ler_registro(registros[0])
         self.assertEqual(programa.lower(), (SISTEMA + r"\rundll32.exe").lower())
         self.assertEqual(recebidos, ["url.dll,FileProtocolHandler", "https://loja.%s/totem" % DOMINIO])
         time.sleep(1)

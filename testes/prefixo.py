@@ -1,6 +1,8 @@
-"""Shared by the Python tests under Wine: the throwaway prefix's files, and
-polling for a condition instead of sleeping a fixed time, and the
-launcher's message boxes under Xvfb."""
+"""Shared by the Python tests under Wine: the throwaway prefix's files,
+polling for a condition instead of sleeping a fixed time, the launcher's
+message boxes under Xvfb, and the records that the stand-in browsers
+(gravador, navegador_falso) leave of their starts."""
+import glob
 import os
 import subprocess
 import time
@@ -23,6 +25,20 @@ def esperar(condicao, segundos=20):
             return valor
         time.sleep(0.05)
     return condicao()
+
+
+def ler_registro(arquivo):
+    """A stand-in's record of one start: the program's path and its arguments."""
+    with open(arquivo, "rb") as f:
+        partes = f.read().decode("utf-16-le").split("\0")[:-1]
+    return partes[0], partes[1:]
+
+
+def inicios(pasta, programa="msedge.exe"):
+    """The starts of `programa` recorded in `pasta` (a Unix path), oldest
+    first: (process id, arguments)."""
+    arquivos = sorted(glob.glob(os.path.join(pasta, programa + "-*.bin")), key=os.path.getmtime)
+    return [(int(a.rsplit("-", 1)[1][:-4]), ler_registro(a)[1]) for a in arquivos]
 
 
 def caixa_aberta(visivel=False):

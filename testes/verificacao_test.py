@@ -20,7 +20,7 @@ import unittest
 import pefile
 
 from instalacao import BIN, desinstalar_tudo, executor, msiexec, pastas_de_atalhos
-from prefixo import esperar, unix
+from prefixo import esperar, inicios, unix
 
 RAIZ = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DOMINIO = os.environ["VESTRANO_DOMINIO"]
@@ -90,11 +90,7 @@ class Verificacao(unittest.TestCase):
 
     def navegadores(self):
         """The stand-in's starts: (pid, arguments)."""
-        inicios = []
-        for arquivo in glob.glob(os.path.join(unix(REGISTROS), "msedge.exe-*.bin")):
-            with open(arquivo, "rb") as f:
-                inicios.append((int(arquivo.rsplit("-", 1)[1][:-4]), f.read().decode("utf-16-le").split("\0")[1:-1]))
-        return inicios
+        return inicios(unix(REGISTROS))
 
     def encerrar(self):
         executor("--linha", '"%s\\Vestrano-Vigia.exe" parar' % PASTA)

@@ -14,7 +14,9 @@ import subprocess
 import time
 import unittest
 
-from prefixo import caixa_aberta, esperar, esquecer_navegador_padrao, fechar_caixa, registrar_navegador_padrao, unix
+from instalacao import executor
+from prefixo import (caixa_aberta, esperar, esquecer_navegador_padrao, fechar_caixa, inicios, ler_registro,
+                     registrar_navegador_padrao, unix)
 
 VIGIA = os.environ["VESTRANO_VIGIA"]
 BIN = os.environ["VESTRANO_BIN"]
@@ -25,22 +27,12 @@ EDGE = r"Microsoft\Edge\Application\msedge.exe"
 PERFIL = "navegador-" + MODO if MODO else "navegador"
 
 
-def executor(*argumentos, **outros):
-    return subprocess.run(["wine", EXECUTOR, *argumentos], capture_output=True, **outros)
-
-
 def vivo(pid):
     return executor("--vivo", str(pid)).returncode == 0
 
 
 def vigiado(pid):
     return executor("--vigiado", str(pid)).returncode == 0
-
-
-def ler(arquivo):
-    with open(arquivo, "rb") as f:
-        partes = f.read().decode("utf-16-le").split("\0")[:-1]
-    return partes[0], partes[1:]
 
 
 class Cena:
@@ -102,9 +94,7 @@ class Cena:
 
     def inicios(self):
         """The browser's starts, oldest first: (pid, arguments)."""
-        arquivos = glob.glob(os.path.join(unix(self.registros), "msedge.exe-*.bin"))
-        arquivos.sort(key=os.path.getmtime)
-        return [(int(a.rsplit("-", 1)[1][:-4]), ler(a)[1]) for a in arquivos]
+        return inicios(unix(self.registros))
 
     def repasses(self):
         return sorted(glob.glob(os.path.join(unix(self.registros), "repasse-*.bin")))
@@ -178,7 +168,7 @@ class Vigia(unittest.TestCase):
         inicios = self.cena.esperar_inicios(2)
         self.assertEqual(len(inicios), 2, inicios)
         self.assertTrue(esperar(self.cena.repasses, 30))
-        self.assertIn("--user-data-dir=" + self.cena.perfil, ler(self.cena.repasses()[0])[0])
+        self.assertIn("--user-data-dir=" + self.cena.perfil, ler_registro(self.cena.repasses()[0])[0])
         self.assertTrue(vivo(pid))
         self.assertTrue(esperar(lambda: not vivo(inicios[1][0]), 30), "the second start did not hand over")
 
