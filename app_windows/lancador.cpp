@@ -52,7 +52,7 @@ std::vector<std::string> argumentosNavegador(std::string_view pasta, const Abert
   return argumentos;
 }
 
-Desfecho lancar(std::string_view modo, const std::vector<std::string>& argumentos) {
+Desfecho lancar(std::string_view modo, const std::vector<std::string>& argumentos, Processo* iniciado) {
   const Abertura abertura = lerOpcoes(modo, argumentos);
   const std::string caminho = navegador();
   if (caminho.empty()) {
@@ -60,7 +60,7 @@ Desfecho lancar(std::string_view modo, const std::vector<std::string>& argumento
     abrirNoPadrao(abertura.endereco);
     return Desfecho::semNavegador;
   }
-  const std::string erro = iniciarPrograma(caminho, argumentosNavegador(pastaPerfil(modo), abertura));
+  const std::string erro = iniciarPrograma(caminho, argumentosNavegador(pastaPerfil(modo), abertura), iniciado);
   if (erro.empty()) return Desfecho::iniciado;
   aviso(kTitulo, std::string(kFalhaAoAbrir) + erro);
   return Desfecho::falhou;

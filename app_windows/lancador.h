@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "opcoes.h"
+#include "sistema.h"
 
 // The edition's own browser profile folder: "LOCALAPPDATA", "Vestrano" and
 // "navegador" (or "navegador-" + modo) joined, created with its parents when
@@ -22,7 +23,8 @@ enum class Desfecho { iniciado, semNavegador, falhou };
 
 // One launch: reads the options, finds the browser and starts it; with no
 // browser, says so and hands the address to the default web browser. A
-// failed start is shown to the user. Says which of the three happened.
-Desfecho lancar(std::string_view modo, const std::vector<std::string>& argumentos);
+// failed start is shown to the user. Says which of the three happened, and
+// with `iniciado`, which browser process it started.
+Desfecho lancar(std::string_view modo, const std::vector<std::string>& argumentos, Processo* iniciado = nullptr);
 
 #endif  // VESTRANO_LANCADOR_H_

@@ -29,11 +29,21 @@ TipoCaminho tipoDe(std::string_view caminho);
 // Creates a folder and its missing parents; an existing folder is no error.
 std::string criarPasta(std::string_view caminho);
 
+// A started process, named so that it can be looked at later without a
+// handle kept open: its id, and the moment it was created (an id alone may
+// name another process once the first has ended).
+struct Processo {
+  unsigned long id = 0;
+  unsigned long long criacao = 0;
+};
+
 // Starts `programa` (a full path: nothing is searched for) with these
 // arguments, quoted so that the child's CommandLineToArgvW reads them back
 // exactly. The child inherits the environment and the current folder, has
-// the null device as its standard input and outputs, and is not waited for.
-std::string iniciarPrograma(std::string_view programa, const std::vector<std::string>& argumentos);
+// the null device as its standard input and outputs, and is not waited for:
+// no handle to it is kept. With `iniciado`, says which process it was.
+std::string iniciarPrograma(std::string_view programa, const std::vector<std::string>& argumentos,
+                            Processo* iniciado = nullptr);
 
 // The system folder (system32), or the empty text if it cannot be had.
 std::string pastaSistema();

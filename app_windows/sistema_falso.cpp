@@ -27,11 +27,13 @@ std::string criarPasta(std::string_view caminho) {
   return std::string();
 }
 
-std::string iniciarPrograma(std::string_view programa, const std::vector<std::string>& argumentos) {
+std::string iniciarPrograma(std::string_view programa, const std::vector<std::string>& argumentos,
+                            Processo* iniciado) {
   SistemaFalso& mundo = sistemaFalso();
   std::vector<std::string> chamada = {"iniciar", std::string(programa)};
   chamada.insert(chamada.end(), argumentos.begin(), argumentos.end());
   mundo.chamadas.push_back(chamada);
+  if (iniciado && mundo.falhaIniciar.empty()) *iniciado = {static_cast<unsigned long>(mundo.chamadas.size()), 1};
   return mundo.falhaIniciar;
 }
 

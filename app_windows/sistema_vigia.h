@@ -9,19 +9,28 @@
 #include <string_view>
 #include <vector>
 
+#include "sistema.h"
+
 // What ended a wait.
 enum class Acontecimento {
   fimDoNavegador,  // the watched browser ended, or stayed with no visible window
   parar,           // "parar" asked this watchman to end
-  fimDaSessao,     // the user's session is ending
+  fimDaSessao,     // the user's session ends (WM_ENDSESSION said so)
   tempo,           // the wait ran its full length
 };
 
 // Makes this process the one watchman of edition `modo` in this session:
 // false when another already is. Then also makes the event that "parar"
 // signals, a hidden window that hears of the session's end, and asks to be
-// told of that end before ordinary programs.
+// told of that end before ordinary programs. Both named objects let this
+// user in whatever the token that made them: an unelevated "parar" stops a
+// watchman that was started elevated.
 bool tornarVigiaUnico(std::string_view modo);
+
+// Asks Windows to start this program again with these arguments should it
+// crash, or should an installer close it to replace its file (Restart
+// Manager restarts only the programs that asked). Ignored where it fails.
+void pedirReinicio(const std::vector<std::string>& argumentos);
 
 // Whether a watchman of edition `modo` runs in this session.
 bool vigiaAtivo(std::string_view modo);
@@ -44,16 +53,37 @@ std::vector<std::uintptr_t> janelasVisiveis(unsigned long processo);
 // Whether process `processo` shows a visible top-level window.
 bool temJanelaVisivel(unsigned long processo);
 
-// Waits, without polling, until the browser `processo` ends, or, once it has
-// shown a window (or `prazoJanela` ms have passed without one), has none
-// visible; or until a stop or the session's end.
-Acontecimento aguardarNavegador(unsigned long processo, unsigned prazoJanela);
+// Whether a started process has ended (also when it cannot be looked at).
+bool terminou(const Processo& processo);
+
+// An exit status that could not be read.
+constexpr unsigned long kStatusDesconhecido = 0xFFFFFFFF;
+
+// What a wait on the kiosk's browser saw.
+struct FimDaEspera {
+  Acontecimento acontecimento = Acontecimento::tempo;
+  bool mostrouJanela = false;  // a visible window of it was seen
+  bool terminou = false;       // its process ended; else it stays with no visible window
+  unsigned long status = kStatusDesconhecido;  // its exit status, once it ended
+};
+
+// Waits until the browser `processo` ends, or, once it has shown a window
+// (or `prazoJanela` ms have passed without one), has none visible; or until
+// a stop or the session's end. Window events say it at once; the windows
+// are also looked at every `revisao` ms, for the event that never comes.
+FimDaEspera aguardarNavegador(unsigned long processo, unsigned prazoJanela, unsigned revisao);
 
 // A pause of `milissegundos` that a stop or the session's end cuts short;
-// pausa(0) only asks whether either has come.
+// pausa(0) only asks whether either has come. While a session end is asked
+// (WM_QUERYENDSESSION) and neither come nor called off, the pause lasts:
+// nothing is started meanwhile.
 Acontecimento pausa(unsigned milissegundos);
 
 // Seconds on a steady clock.
 double segundosAgora();
+
+// When, on segundosAgora's clock, this session last had input from a
+// person (keyboard, mouse, touch).
+double ultimaEntrada();
 
 #endif  // VESTRANO_SISTEMA_VIGIA_H_

@@ -1,7 +1,13 @@
 // The watchman's platform operations on Windows.
 
 #include "sistema_vigia.h"
+
+#include "linha_comando.h"
 #include "sistema_windows.h"
+
+#include <sddl.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -11,31 +17,63 @@ std::wstring nomeDoObjeto(std::string_view modo, const wchar_t* fim) {
 }
 
 HANDLE eventoParar = nullptr;
-bool sessaoTerminando = false;
+
+// A logoff, a shutdown or Restart Manager (an installer replacing our file)
+// first asks; the answer comes with WM_ENDSESSION: TRUE, it ends; FALSE, it
+// was called off and the watchman goes on guarding.
+enum class Sessao { normal, perguntada, terminada };
+Sessao sessao = Sessao::normal;
 
 LRESULT CALLBACK janelaDaSessao(HWND janela, UINT mensagem, WPARAM w, LPARAM l) {
-  // Never in the way of the session's end: say yes, and stop starting things.
+  // Never in the way of the session's end: say yes at once.
   if (mensagem == WM_QUERYENDSESSION) {
-    sessaoTerminando = true;
+    if (sessao == Sessao::normal) sessao = Sessao::perguntada;
     return TRUE;
   }
   if (mensagem == WM_ENDSESSION) {
-    if (w) sessaoTerminando = true;
+    sessao = w ? Sessao::terminada : Sessao::normal;
     return 0;
   }
   return DefWindowProcW(janela, mensagem, w, l);
 }
 
-// Runs what the message queue holds (session messages, window events);
-// whether the session is ending.
-bool atenderMensagens() {
+// Runs what the message queue holds (session messages, window events); the
+// session's state after them.
+Sessao atenderMensagens() {
   MSG m;
   while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
     TranslateMessage(&m);
     DispatchMessageW(&m);
   }
-  return sessaoTerminando;
+  return sessao;
 }
+
+// For the named objects: full access for this user, SYSTEM and the
+// administrators, and a medium integrity label. An elevated token would
+// otherwise give them a DACL without the user and a high label, and the
+// same user's unelevated "parar" could not signal them.
+struct Seguranca {
+  PSECURITY_DESCRIPTOR descritor = nullptr;
+  SECURITY_ATTRIBUTES atributos = {sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
+  Seguranca() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return;
+    alignas(TOKEN_USER) char dados[256];
+    DWORD tamanho = 0;
+    wchar_t* sid = nullptr;
+    if (GetTokenInformation(token, TokenUser, dados, sizeof dados, &tamanho) &&
+        ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(dados)->User.Sid, &sid)) {
+      const std::wstring sddl = L"D:P(A;;GA;;;SY)(A;;GA;;;BA)(A;;GA;;;" + std::wstring(sid) + L")S:(ML;;NW;;;ME)";
+      if (ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descritor, nullptr))
+        atributos.lpSecurityDescriptor = descritor;
+      LocalFree(sid);
+    }
+    CloseHandle(token);
+  }
+  ~Seguranca() { LocalFree(descritor); }
+  // The system's default when the descriptor could not be made.
+  SECURITY_ATTRIBUTES* operator&() { return descritor ? &atributos : nullptr; }
+};
 
 struct Lista {
   DWORD processo;
@@ -59,10 +97,11 @@ void CALLBACK eventoDeJanela(HWINEVENTHOOK, DWORD, HWND, LONG objeto, LONG filho
 }  // namespace
 
 bool tornarVigiaUnico(std::string_view modo) {
+  Seguranca seguranca;
   // Kept for the life of the process: the name is taken until it ends.
-  CreateMutexW(nullptr, FALSE, nomeDoObjeto(modo, L"").c_str());
+  CreateMutexW(&seguranca, FALSE, nomeDoObjeto(modo, L"").c_str());
   if (GetLastError() == ERROR_ALREADY_EXISTS || GetLastError() == ERROR_ACCESS_DENIED) return false;
-  eventoParar = CreateEventW(nullptr, TRUE, FALSE, nomeDoObjeto(modo, L"-parar").c_str());
+  eventoParar = CreateEventW(&seguranca, TRUE, FALSE, nomeDoObjeto(modo, L"-parar").c_str());
 
   // Told of the session's end before ordinary programs (0x280), so that
   // nothing is started while they close.
@@ -76,6 +115,14 @@ bool tornarVigiaUnico(std::string_view modo) {
   CreateWindowExW(0, classe.lpszClassName, L"Vestrano (vigia)", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                   classe.hInstance, nullptr);
   return true;
+}
+
+void pedirReinicio(const std::vector<std::string>& argumentos) {
+  std::string linha;
+  for (const std::string& a : argumentos) linha += (linha.empty() ? "" : " ") + citarArgumento(a);
+  // No flag: restarted after a crash of its own too (Windows does so only
+  // after a minute's run, which keeps a crash at start from looping).
+  RegisterApplicationRestart(largo(linha).c_str(), 0);
 }
 
 bool vigiaAtivo(std::string_view modo) {
@@ -124,33 +171,57 @@ std::vector<std::uintptr_t> janelasVisiveis(unsigned long processo) {
 
 bool temJanelaVisivel(unsigned long processo) { return !janelasVisiveis(processo).empty(); }
 
-Acontecimento aguardarNavegador(unsigned long processo, unsigned prazoJanela) {
-  const HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, processo);
-  if (!h) return Acontecimento::fimDoNavegador;
+bool terminou(const Processo& processo) {
+  const HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processo.id);
+  if (!h) return true;
+  // The same id may by now name another process, made later.
+  const bool acabou = momentoDeCriacao(h) != processo.criacao || WaitForSingleObject(h, 0) != WAIT_TIMEOUT;
+  CloseHandle(h);
+  return acabou;
+}
+
+FimDaEspera aguardarNavegador(unsigned long processo, unsigned prazoJanela, unsigned revisao) {
+  FimDaEspera fim;
+  HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processo);
+  if (!h) h = OpenProcess(SYNCHRONIZE, FALSE, processo);  // its status then stays unknown
+  if (!h) {
+    fim.acontecimento = Acontecimento::fimDoNavegador;
+    fim.terminou = true;
+    return fim;
+  }
   // Shown, hidden and destroyed windows of that process only.
   const HWINEVENTHOOK gancho = SetWinEventHook(EVENT_OBJECT_DESTROY, EVENT_OBJECT_HIDE, nullptr, eventoDeJanela,
                                                processo, 0, WINEVENT_OUTOFCONTEXT);
-  bool teveJanela = temJanelaVisivel(processo);
+  fim.mostrouJanela = temJanelaVisivel(processo);
   const ULONGLONG limite = GetTickCount64() + prazoJanela;
-  Acontecimento fim = Acontecimento::fimDoNavegador;
   for (;;) {
     const HANDLE objetos[] = {h, eventoParar};
     const ULONGLONG agora = GetTickCount64();
-    const DWORD espera = teveJanela ? INFINITE : static_cast<DWORD>(limite > agora ? limite - agora : 0);
-    const DWORD r = MsgWaitForMultipleObjects(eventoParar ? 2 : 1, objetos, FALSE, espera, QS_ALLINPUT);
-    if (r == WAIT_OBJECT_0) break;
-    if (r == WAIT_OBJECT_0 + 1) {
-      fim = Acontecimento::parar;
+    const ULONGLONG resta = fim.mostrouJanela ? revisao : std::min<ULONGLONG>(revisao, limite > agora ? limite - agora : 0);
+    const DWORD r = MsgWaitForMultipleObjects(eventoParar ? 2 : 1, objetos, FALSE, static_cast<DWORD>(resta), QS_ALLINPUT);
+    if (r == WAIT_OBJECT_0) {
+      fim.acontecimento = Acontecimento::fimDoNavegador;
+      fim.terminou = true;
+      DWORD status;
+      if (GetExitCodeProcess(h, &status)) fim.status = status;
       break;
     }
-    if (atenderMensagens()) {
-      fim = Acontecimento::fimDaSessao;
+    if (r == WAIT_OBJECT_0 + 1) {
+      fim.acontecimento = Acontecimento::parar;
+      break;
+    }
+    if (atenderMensagens() == Sessao::terminada) {
+      fim.acontecimento = Acontecimento::fimDaSessao;
       break;
     }
     if (janelasMudaram || r == WAIT_TIMEOUT) {
       janelasMudaram = false;
-      if (temJanelaVisivel(processo)) teveJanela = true;
-      else if (teveJanela || r == WAIT_TIMEOUT) break;  // closed, or never shown in time
+      if (temJanelaVisivel(processo)) {
+        fim.mostrouJanela = true;
+      } else if (fim.mostrouJanela || GetTickCount64() >= limite) {  // closed, or never shown in time
+        fim.acontecimento = Acontecimento::fimDoNavegador;
+        break;
+      }
     }
   }
   if (gancho) UnhookWinEvent(gancho);
@@ -161,13 +232,23 @@ Acontecimento aguardarNavegador(unsigned long processo, unsigned prazoJanela) {
 Acontecimento pausa(unsigned milissegundos) {
   const ULONGLONG limite = GetTickCount64() + milissegundos;
   for (;;) {
-    if (atenderMensagens()) return Acontecimento::fimDaSessao;
+    const Sessao agoraSessao = atenderMensagens();
+    if (agoraSessao == Sessao::terminada) return Acontecimento::fimDaSessao;
     const ULONGLONG agora = GetTickCount64();
-    const DWORD resta = static_cast<DWORD>(agora < limite ? limite - agora : 0);
+    if (agoraSessao == Sessao::normal && agora >= limite) return Acontecimento::tempo;
+    const DWORD resta = agoraSessao == Sessao::perguntada ? INFINITE : static_cast<DWORD>(limite - agora);
     const DWORD r = MsgWaitForMultipleObjects(eventoParar ? 1 : 0, &eventoParar, FALSE, resta, QS_ALLINPUT);
     if (r == WAIT_OBJECT_0 && eventoParar) return Acontecimento::parar;
-    if (r == WAIT_TIMEOUT) return atenderMensagens() ? Acontecimento::fimDaSessao : Acontecimento::tempo;
   }
 }
 
 double segundosAgora() { return static_cast<double>(GetTickCount64()) / 1000.0; }
+
+double ultimaEntrada() {
+  LASTINPUTINFO info = {sizeof info, 0};
+  const ULONGLONG agora = GetTickCount64();
+  if (!GetLastInputInfo(&info)) return 0;
+  // dwTime is the 32-bit tick count of that input.
+  const DWORD haQuanto = static_cast<DWORD>(agora) - info.dwTime;
+  return static_cast<double>(agora - haQuanto) / 1000.0;
+}

@@ -115,14 +115,21 @@ bool limitarHeranca(LPPROC_THREAD_ATTRIBUTE_LIST lista, SIZE_T tamanho, HANDLE* 
 
 }  // namespace
 
+unsigned long long momentoDeCriacao(HANDLE processo) {
+  FILETIME criacao, fim, nucleo, usuario;
+  if (!GetProcessTimes(processo, &criacao, &fim, &nucleo, &usuario)) return 0;
+  return (static_cast<unsigned long long>(criacao.dwHighDateTime) << 32) | criacao.dwLowDateTime;
+}
+
 const PassosInicio kPassosDoSistema = {abrirNulo, limitarHeranca};
 
-std::string iniciarPrograma(std::string_view programa, const std::vector<std::string>& argumentos) {
-  return iniciarPrograma(programa, argumentos, kPassosDoSistema);
+std::string iniciarPrograma(std::string_view programa, const std::vector<std::string>& argumentos,
+                            Processo* iniciado) {
+  return iniciarPrograma(programa, argumentos, kPassosDoSistema, iniciado);
 }
 
 std::string iniciarPrograma(std::string_view programa, const std::vector<std::string>& argumentos,
-                            const PassosInicio& passos) {
+                            const PassosInicio& passos, Processo* iniciado) {
   const std::wstring aplicativo = largo(programa);
   std::wstring linha = largo(montarLinhaComando(programa, argumentos));
 
@@ -148,7 +155,8 @@ std::string iniciarPrograma(std::string_view programa, const std::vector<std::st
   if (soONulo) DeleteProcThreadAttributeList(lista);
   if (nulo != INVALID_HANDLE_VALUE) CloseHandle(nulo);
   if (!ok) return textoErro(erro, programa);
-  CloseHandle(processo.hThread);  // the child is never watched
+  if (iniciado) *iniciado = {processo.dwProcessId, momentoDeCriacao(processo.hProcess)};
+  CloseHandle(processo.hThread);  // no handle kept: whoever watches it opens its own
   CloseHandle(processo.hProcess);
   return std::string();
 }

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sistema.h"
+
 // Texts between UTF-8 and the system's UTF-16, for the platform's files.
 std::wstring largo(std::string_view utf8);
 std::string estreito(const wchar_t* texto, size_t tamanho);
@@ -27,7 +29,10 @@ extern const PassosInicio kPassosDoSistema;
 // iniciarPrograma with these steps. When either fails the child inherits no
 // handle at all, never every inheritable handle of ours; it still starts.
 std::string iniciarPrograma(std::string_view programa, const std::vector<std::string>& argumentos,
-                            const PassosInicio& passos);
+                            const PassosInicio& passos, Processo* iniciado = nullptr);
+
+// When a process was created (FILETIME units); 0 when it cannot be told.
+unsigned long long momentoDeCriacao(HANDLE processo);
 
 // A DLL of the system folder, never found by a search that could reach a
 // planted copy: LOAD_LIBRARY_SEARCH_SYSTEM32, or, where the loader does not

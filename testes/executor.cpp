@@ -31,16 +31,26 @@
 //     1 otherwise.
 //   executor --vigia MODO
 //     ends with 0 while a watchman of that edition runs in this session, 1 when none does.
-//   executor --encerrar-sessao CLASSE
-//     sends WM_QUERYENDSESSION, then WM_ENDSESSION, to each top-level window
-//     of that class, as Windows does when the session ends.
+//   executor --sessao CLASSE ETAPA...
+//     sends to each top-level window of that class, in order, what Windows
+//     sends as a session ends: "pergunta" (WM_QUERYENDSESSION of a logoff),
+//     "pergunta-app" (the same from Restart Manager, ENDSESSION_CLOSEAPP:
+//     an installer replacing a file in use), "fim" (WM_ENDSESSION, TRUE)
+//     and "cancelada" (WM_ENDSESSION, FALSE: the end was called off).
+//   executor --usuario
+//     prints this process's user, as a SID string.
+//   executor --seguranca NOME
+//     prints the security descriptor (DACL and integrity label, SDDL) of
+//     the named event NOME.
 //   executor --produtos UPGRADECODE
 //     prints, in UTF-8, a line "code<TAB>name<TAB>version" for each installed
 //     product with that UpgradeCode, as Windows Installer lists them.
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#include <aclapi.h>
 #include <msi.h>
+#include <sddl.h>
 #include <shlobj.h>
 #include <winternl.h>
 
@@ -168,13 +178,50 @@ int vigia(const std::wstring& modo) {
   return 0;
 }
 
-int encerrarSessao(const std::wstring& classe) {
+int sessao(const std::wstring& classe, wchar_t** etapas, int quantas) {
   int achadas = 0;
   for (HWND j = nullptr; (j = FindWindowExW(nullptr, j, classe.c_str(), nullptr)) != nullptr; ++achadas) {
-    SendMessageTimeoutW(j, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 10000, nullptr);
-    SendMessageTimeoutW(j, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 10000, nullptr);
+    for (int i = 0; i < quantas; ++i) {
+      const std::wstring etapa = etapas[i];
+      const bool pergunta = etapa == L"pergunta" || etapa == L"pergunta-app";
+      if (!pergunta && etapa != L"fim" && etapa != L"cancelada") return 2;
+      const LPARAM como = etapa == L"pergunta-app" ? ENDSESSION_CLOSEAPP : ENDSESSION_LOGOFF;
+      SendMessageTimeoutW(j, pergunta ? WM_QUERYENDSESSION : WM_ENDSESSION, pergunta ? 0 : etapa == L"fim", como,
+                          SMTO_ABORTIFHUNG, 10000, nullptr);
+    }
   }
   return achadas > 0 ? 0 : 1;
+}
+
+int usuario() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return 1;
+  alignas(TOKEN_USER) char dados[256];
+  DWORD tamanho = 0;
+  wchar_t* sid = nullptr;
+  const bool ok = GetTokenInformation(token, TokenUser, dados, sizeof dados, &tamanho) &&
+                  ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(dados)->User.Sid, &sid);
+  if (ok) std::fputs(utf8(std::wstring(sid) + L"\n").c_str(), stdout);
+  LocalFree(sid);
+  CloseHandle(token);
+  return ok ? 0 : 1;
+}
+
+int seguranca(const std::wstring& nome) {
+  const HANDLE evento = OpenEventW(READ_CONTROL, FALSE, nome.c_str());
+  if (!evento) return 1;
+  PSECURITY_DESCRIPTOR descritor = nullptr;
+  const SECURITY_INFORMATION partes = DACL_SECURITY_INFORMATION | LABEL_SECURITY_INFORMATION;
+  wchar_t* texto = nullptr;
+  const bool ok = GetSecurityInfo(evento, SE_KERNEL_OBJECT, partes, nullptr, nullptr, nullptr, nullptr,
+                                  &descritor) == ERROR_SUCCESS &&
+                  ConvertSecurityDescriptorToStringSecurityDescriptorW(descritor, SDDL_REVISION_1, partes, &texto,
+                                                                       nullptr);
+  if (ok) std::fputs(utf8(std::wstring(texto) + L"\n").c_str(), stdout);
+  LocalFree(texto);
+  LocalFree(descritor);
+  CloseHandle(evento);
+  return ok ? 0 : 1;
 }
 
 }  // namespace
@@ -182,7 +229,9 @@ int encerrarSessao(const std::wstring& classe) {
 int wmain(int argc, wchar_t** argv) {
   if (argc == 3 && std::wstring(argv[1]) == L"--fechar-janelas")
     return EnumWindows(fecharSeDo, static_cast<LPARAM>(std::wcstoul(argv[2], nullptr, 10))) ? 0 : 1;
-  if (argc == 3 && std::wstring(argv[1]) == L"--encerrar-sessao") return encerrarSessao(argv[2]);
+  if (argc >= 4 && std::wstring(argv[1]) == L"--sessao") return sessao(argv[2], argv + 3, argc - 3);
+  if (argc == 3 && std::wstring(argv[1]) == L"--seguranca") return seguranca(argv[2]);
+  if (argc == 2 && std::wstring(argv[1]) == L"--usuario") return usuario();
   if (argc == 4 && std::wstring(argv[1]) == L"--encerrar") return encerrar(std::wcstoul(argv[2], nullptr, 10), argv[3]);
   if (argc == 3 && std::wstring(argv[1]) == L"--vigiado") return vigiado(std::wcstoul(argv[2], nullptr, 10));
   if (argc == 3 && std::wstring(argv[1]) == L"--vigia") return vigia(argv[2]);

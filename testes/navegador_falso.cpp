@@ -13,7 +13,17 @@
 // line) and opens a new window. Its window covers the screen with
 // "--kiosk" and is maximised with "--start-maximized", as the browser's are.
 // With NAVEGADOR_SO_UMA_VEZ naming a file, only the first start makes that
-// file and runs; later ones end at once, as a browser that an update broke.
+// file and runs; later ones end at once with status 1, as a browser that an
+// update broke. Its last window closed, it ends with status 0, as Chromium
+// does.
+//
+// Other ways of a real browser, each set by the environment:
+//   NAVEGADOR_ATRASO=MS        its window shows MS ms after its message window;
+//   NAVEGADOR_SEM_EVENTOS=1    it reports no destroyed window (a WinEvent missed);
+//   NAVEGADOR_RELANCA=1        the first start starts a copy of itself, detached,
+//                              and ends (status 0) at once, as
+//                              Chrome under an administrator's full token does;
+//   NAVEGADOR_JANELA_PEQUENA=1 its window is small even in a kiosk.
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -40,12 +50,13 @@ int visiveis() {
 }
 
 void abrirJanela() {
-  const HWND j = quiosque ? CreateWindowExW(0, L"NavegadorFalso", L"Quiosque", WS_POPUP, 0, 0,
+  const bool pequena = ambiente(L"NAVEGADOR_JANELA_PEQUENA") == L"1";
+  const HWND j = quiosque && !pequena ? CreateWindowExW(0, L"NavegadorFalso", L"Quiosque", WS_POPUP, 0, 0,
                                             GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
                                             nullptr, instancia, nullptr)
                           : CreateWindowExW(0, L"NavegadorFalso", L"Quiosque", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300,
                                             nullptr, nullptr, instancia, nullptr);
-  ShowWindow(j, maximizada ? SW_SHOWMAXIMIZED : SW_SHOW);
+  ShowWindow(j, maximizada && !pequena ? SW_SHOWMAXIMIZED : SW_SHOW);
 }
 
 LRESULT CALLBACK janelaVisivel(HWND j, UINT m, WPARAM w, LPARAM l) {
@@ -56,7 +67,7 @@ LRESULT CALLBACK janelaVisivel(HWND j, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_DESTROY) {
     // Windows' user32 reports every destroyed window to WinEvent hooks;
     // Wine 8's does not, so the stand-in reports its own.
-    NotifyWinEvent(EVENT_OBJECT_DESTROY, j, OBJID_WINDOW, CHILDID_SELF);
+    if (ambiente(L"NAVEGADOR_SEM_EVENTOS") != L"1") NotifyWinEvent(EVENT_OBJECT_DESTROY, j, OBJID_WINDOW, CHILDID_SELF);
     if (visiveis() == 0 && ambiente(L"NAVEGADOR_FICA") != L"1") PostQuitMessage(0);
     return 0;
   }
@@ -100,6 +111,20 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
     CloseHandle(marca);
   }
 
+  if (ambiente(L"NAVEGADOR_RELANCA") == L"1") {
+    SetEnvironmentVariableW(L"NAVEGADOR_RELANCA", nullptr);
+    std::wstring linha = GetCommandLineW();
+    STARTUPINFOW inicio = {};
+    inicio.cb = sizeof inicio;
+    PROCESS_INFORMATION copia;
+    if (!CreateProcessW(programaProprio().c_str(), linha.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS,
+                        nullptr, nullptr, &inicio, &copia))
+      return 1;
+    CloseHandle(copia.hThread);
+    CloseHandle(copia.hProcess);
+    return 0;
+  }
+
   // A second start on the profile: hand the command line to the first.
   const HWND primeiro = FindWindowExW(HWND_MESSAGE, nullptr, L"Chrome_MessageWindow", perfil.c_str());
   if (primeiro) {
@@ -118,6 +143,8 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
   classe.lpfnWndProc = janelaVisivel;
   classe.lpszClassName = L"NavegadorFalso";
   RegisterClassW(&classe);
+  const std::wstring atraso = ambiente(L"NAVEGADOR_ATRASO");
+  if (!atraso.empty()) Sleep(std::wcstoul(atraso.c_str(), nullptr, 10));
   abrirJanela();
 
   MSG m;

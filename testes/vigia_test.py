@@ -35,6 +35,26 @@ def vigiado(pid):
     return executor("--vigiado", str(pid)).returncode == 0
 
 
+def sessao(*etapas):
+    """What Windows sends to the watchman's window as a session ends."""
+    return executor("--sessao", "Vestrano_Vigia", *etapas).returncode == 0
+
+
+def janela_do_quiosque():
+    saida = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Quiosque$"], capture_output=True,
+                           text=True).stdout.split()
+    return saida[0] if saida else None
+
+
+def fechar_como_pessoa():
+    """A person's close: a touch on the kiosk, then Alt+F4, through the X
+    server, so that Windows counts them as a person's input."""
+    janela = esperar(janela_do_quiosque, 20)
+    assert janela, "no kiosk window"
+    subprocess.run(["xdotool", "mousemove", "512", "384", "click", "1", "windowfocus", "--sync", janela,
+                    "key", "alt+F4"], capture_output=True, timeout=30)
+
+
 class Cena:
     """A folder of its own under C:\\vw: the watchman, the stand-in at Edge's
     path, a profile base and the records."""
@@ -124,6 +144,16 @@ class Vigia(unittest.TestCase):
         self.cena = Cena()
         self.addCleanup(self.cena.fim)
 
+    def inicio(self, n, segundos=60):
+        """Waits for the n-th start of the browser; the moment it was seen."""
+        self.assertTrue(self.cena.esperar_inicios(n, segundos), "start %d never came" % n)
+        self.assertEqual(len(self.cena.inicios()), n, self.cena.inicios())
+        return time.monotonic()
+
+    def sem_inicio_novo(self, n, segundos):
+        """No start beyond the n-th for a while (a negative needs a span)."""
+        return not esperar(lambda: len(self.cena.inicios()) > n, segundos)
+
     def esperar_vigia(self, pid):
         # The watchman looks for the browser four times a second; one ended
         # or closed before it is found is a start that failed, retried only
@@ -143,6 +173,41 @@ class Vigia(unittest.TestCase):
         inicios = self.cena.esperar_inicios(2)
         self.assertEqual(len(inicios), 2, inicios)
         self.assertEqual(inicios[1][1], argumentos)
+
+    def test_uma_pessoa_fecha_quantas_vezes_quiser(self):
+        # Closed a few seconds after each reopening: back at once every
+        # time. Treated as crashes, the gaps would be 2, 4, 8 and 16 s.
+        self.cena.iniciar_vigia(["totem", "loja-12"])
+        intervalos = []
+        for n in range(1, 5):
+            self.inicio(n)
+            pid = self.cena.inicios()[-1][0]
+            self.esperar_vigia(pid)
+            fechar_como_pessoa()
+            fechado = time.monotonic()
+            self.assertTrue(esperar(lambda: not vivo(pid), 20), "Alt+F4 did not close the kiosk")
+            intervalos.append(self.inicio(n + 1) - fechado)
+        self.assertLess(max(intervalos), 2, intervalos)
+        self.assertEqual(self.cena.inicios()[-1][1][-2:], ["--kiosk", "https://loja-12.%s/totem" % DOMINIO])
+
+    def test_fechado_sem_ninguem_no_pc_conta_como_falha(self):
+        # The browser ends cleanly with no person's input since it started:
+        # it ended by itself, and a loop of that backs off. Under Wine a
+        # window mapped under the pointer makes a mouse move of its own (X's
+        # EnterNotify), which Windows counts as input: the window is small
+        # and the pointer kept away from it.
+        subprocess.run(["xdotool", "mousemove", "1000", "700"], capture_output=True, timeout=30)
+        self.cena.iniciar_vigia(extra={"NAVEGADOR_JANELA_PEQUENA": "1"})
+        momentos = []
+        for n in range(1, 4):
+            momentos.append(self.inicio(n))
+            pid = self.cena.inicios()[-1][0]
+            self.esperar_vigia(pid)
+            if n < 3:
+                executor("--fechar-janelas", str(pid))
+        intervalos = [b - a for a, b in zip(momentos, momentos[1:])]
+        for intervalo, minimo in zip(intervalos, (2, 4)):
+            self.assertGreaterEqual(intervalo, minimo - 0.5, intervalos)
 
     def test_quedas_seguidas_esperam_cada_vez_mais(self):
         self.cena.iniciar_vigia()
@@ -180,6 +245,10 @@ class Vigia(unittest.TestCase):
         (pid, _), = self.cena.esperar_inicios(1)
         esperar(lambda: vivo(pid), 10)
         vigia = self.cena.iniciar_vigia()
+        self.esperar_vigia(pid)
+        # Watched as it is: no start of the watchman's, hence no hand-over.
+        self.assertTrue(self.sem_inicio_novo(1, 5), self.cena.inicios())
+        self.assertEqual(self.cena.repasses(), [])
         # The watchman found it: when it ends, the next start is the watchman's.
         self.matar(pid)
         inicios = self.cena.esperar_inicios(2)
@@ -206,11 +275,101 @@ class Vigia(unittest.TestCase):
         self.assertTrue(vivo(pid), "parar closed the browser")
 
     def test_fim_da_sessao_encerra_o_vigia(self):
+        # A logoff, and Restart Manager closing it for an installer.
+        for pergunta in ("pergunta", "pergunta-app"):
+            with self.subTest(pergunta):
+                vigia = self.cena.iniciar_vigia()
+                (pid, _), = self.cena.esperar_inicios(1)
+                self.esperar_vigia(pid)
+                self.assertTrue(sessao(pergunta, "fim"))
+                self.assertTrue(esperar(lambda: not vivo(vigia), 30), "the watchman still runs")
+                self.assertEqual(len(self.cena.inicios()), 1)
+
+    def test_fim_da_sessao_cancelado_volta_a_vigiar(self):
+        for pergunta in ("pergunta", "pergunta-app"):
+            with self.subTest(pergunta):
+                vigia = self.cena.iniciar_vigia()
+                n = len(self.cena.inicios())
+                self.inicio(n + 1)
+                self.esperar_vigia(self.cena.inicios()[-1][0])
+                self.assertTrue(sessao(pergunta, "cancelada"))
+                self.matar(self.cena.inicios()[-1][0])
+                self.inicio(n + 2, 30)
+                self.assertTrue(vivo(vigia))
+                self.cena.encerrar_navegadores()
+                self.assertTrue(self.cena.parar_vigia())
+
+    def test_enquanto_o_fim_da_sessao_e_perguntado_nada_abre(self):
         vigia = self.cena.iniciar_vigia()
+        self.inicio(1)
+        self.esperar_vigia(self.cena.inicios()[0][0])
+        self.assertTrue(sessao("pergunta"))
+        self.matar(self.cena.inicios()[-1][0])
+        # A crash waits 2 s before the next start; held, none comes.
+        self.assertTrue(self.sem_inicio_novo(1, 8), self.cena.inicios())
+        # Called off: the kiosk that went away meanwhile comes back.
+        self.assertTrue(sessao("cancelada"))
+        self.inicio(2, 30)
+        self.assertTrue(vivo(vigia))
+
+    def test_navegador_que_morre_ao_abrir_volta_a_ser_tentado_logo(self):
+        # Every start after the first ends at once, before any window: each
+        # counts as a failed run within seconds, not after the minute that a
+        # browser is given to show up.
+        marca = self.cena.raiz + r"\uma-vez"
+        self.cena.iniciar_vigia(extra={"NAVEGADOR_SO_UMA_VEZ": marca})
+        self.inicio(1)
+        self.matar(self.cena.inicios()[0][0])
+        segundo = self.inicio(2)
+        terceiro = self.inicio(3, 60)
+        self.assertLess(terceiro - segundo, 20)
+
+    def test_navegador_que_se_reabre_sem_elevacao_e_vigiado_sem_duplicar(self):
+        # The started process starts a copy of itself and ends; the copy
+        # shows its window 6 s later. It is the kiosk: found, watched, and
+        # not handed another start.
+        self.cena.iniciar_vigia(extra={"NAVEGADOR_RELANCA": "1", "NAVEGADOR_ATRASO": "6000"})
+        self.inicio(2)
+        copia = self.cena.inicios()[1][0]
+        self.assertTrue(esperar(janela_do_quiosque, 30))
+        self.assertTrue(self.sem_inicio_novo(2, 5), self.cena.inicios())
+        self.assertEqual(self.cena.repasses(), [])
+        self.matar(copia)
+        self.assertTrue(self.cena.esperar_inicios(3, 30), "the kiosk did not come back")
+
+    def test_janela_que_demora_nao_duplica_o_quiosque(self):
+        # Its window shows 6 s after the browser started: no second start.
+        self.cena.iniciar_vigia(extra={"NAVEGADOR_ATRASO": "6000"})
+        self.inicio(1)
+        self.assertTrue(esperar(janela_do_quiosque, 30))
+        self.assertTrue(self.sem_inicio_novo(1, 5), self.cena.inicios())
+        self.assertEqual(self.cena.repasses(), [])
+
+    def test_janela_fechada_sem_evento_e_notada(self):
+        # A window gone with no WinEvent for it: the periodic look at the
+        # windows finds it, and a start hands the page to the browser.
+        self.cena.iniciar_vigia(extra={"NAVEGADOR_FICA": "1", "NAVEGADOR_SEM_EVENTOS": "1"})
         (pid, _), = self.cena.esperar_inicios(1)
-        self.assertEqual(executor("--encerrar-sessao", "Vestrano_Vigia").returncode, 0)
-        self.assertTrue(esperar(lambda: not vivo(vigia), 30), "the watchman still runs")
-        self.assertEqual(len(self.cena.inicios()), 1)
+        self.esperar_vigia(pid)
+        executor("--fechar-janelas", str(pid))
+        self.assertTrue(self.cena.esperar_inicios(2, 15), "the kiosk did not come back within 15 s")
+        self.assertTrue(esperar(self.cena.repasses, 15))
+        self.assertTrue(vivo(pid))
+
+    def test_parar_sem_elevacao_alcanca_um_vigia_elevado(self):
+        # An elevated token would give the stop event a DACL without the
+        # user and a high label; the watchman's own descriptor lets the
+        # user's unelevated "parar" in. Wine enforces neither, so the
+        # descriptor itself is read: its DACL (Wine 8 gives no integrity
+        # label back, so the medium label is not seen here).
+        self.cena.iniciar_vigia()
+        self.inicio(1)
+        sddl = executor("--seguranca", "Local\\Vestrano-Vigia-%s-parar" % MODO)
+        self.assertEqual(sddl.returncode, 0)
+        texto = sddl.stdout.decode()
+        usuario = executor("--usuario").stdout.decode().strip()
+        self.assertTrue(usuario.startswith("S-1-"), usuario)
+        self.assertIn("(A;;GA;;;%s)" % usuario, texto)
 
     def test_segundo_vigia_termina_logo(self):
         self.cena.iniciar_vigia()
