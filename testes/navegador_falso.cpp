@@ -23,7 +23,16 @@
 //   NAVEGADOR_RELANCA=1        the first start starts a copy of itself, detached,
 //                              and ends (status 0) at once, as
 //                              Chrome under an administrator's full token does;
-//   NAVEGADOR_JANELA_PEQUENA=1 its window is small even in a kiosk.
+//   NAVEGADOR_JANELA_PEQUENA=1 its window is small even in a kiosk;
+//   NAVEGADOR_FIM_APOS=MS      it ends by itself MS ms after its window shows,
+//                              closing its windows as the close button does
+//                              (status 0), or with NAVEGADOR_FIM_STATUS=N at
+//                              once with status N, as a crash does; and it
+//                              writes "momentos-<start>.txt" in GRAVADOR_PASTA:
+//                              its process id, the moment it started and, once
+//                              it ends, the moment it ended, in microseconds of
+//                              the performance counter (one clock for every
+//                              process), for the benchmark's restart gaps.
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -39,6 +48,22 @@ std::wstring pasta, perfil;
 int repasses = 0;
 bool quiosque = false, maximizada = false;
 HINSTANCE instancia;
+long long inicioMicros = 0, fimMicros = 0;
+
+long long agoraMicros() {
+  LARGE_INTEGER frequencia, contador;
+  QueryPerformanceFrequency(&frequencia);
+  QueryPerformanceCounter(&contador);
+  return contador.QuadPart / frequencia.QuadPart * 1000000 +
+         contador.QuadPart % frequencia.QuadPart * 1000000 / frequencia.QuadPart;
+}
+
+void escreverMomentos() {
+  if (pasta.empty()) return;
+  std::wstring linha = std::to_wstring(GetCurrentProcessId()) + L" " + std::to_wstring(inicioMicros);
+  if (fimMicros) linha += L" " + std::to_wstring(fimMicros);
+  escrever(pasta + L"\\momentos-" + std::to_wstring(inicioMicros) + L".txt", linha + L"\n");
+}
 
 int visiveis() {
   int n = 0;
@@ -84,12 +109,30 @@ LRESULT CALLBACK janelaDeMensagens(HWND j, UINT m, WPARAM w, LPARAM l) {
     abrirJanela();
     return TRUE;
   }
+  if (m == WM_TIMER) {
+    KillTimer(j, w);
+    fimMicros = agoraMicros();
+    const std::wstring status = ambiente(L"NAVEGADOR_FIM_STATUS");
+    if (!status.empty()) {
+      escreverMomentos();
+      ExitProcess(std::wcstoul(status.c_str(), nullptr, 10));
+    }
+    std::vector<HWND> janelas;
+    EnumThreadWindows(GetCurrentThreadId(), [](HWND v, LPARAM c) {
+      if (IsWindowVisible(v)) reinterpret_cast<std::vector<HWND>*>(c)->push_back(v);
+      return TRUE;
+    }, reinterpret_cast<LPARAM>(&janelas));
+    for (const HWND v : janelas) SendMessageW(v, WM_CLOSE, 0, 0);
+    return 0;
+  }
   return DefWindowProcW(j, m, w, l);
 }
 
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
+  const std::wstring fimApos = ambiente(L"NAVEGADOR_FIM_APOS");
+  if (!fimApos.empty()) inicioMicros = agoraMicros();
   instancia = inst;
   pasta = ambiente(L"GRAVADOR_PASTA");
   const std::vector<std::wstring> argumentos = argumentosProprios();
@@ -104,6 +147,7 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
     maximizada = maximizada || a == L"--start-maximized";
   }
   if (!pasta.empty()) escrever(arquivoDoRegistro(pasta), registroDoInicio(argumentos));
+  if (inicioMicros) escreverMomentos();
   const std::wstring umaVez = ambiente(L"NAVEGADOR_SO_UMA_VEZ");
   if (!umaVez.empty()) {
     const HANDLE marca = CreateFileW(umaVez.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
@@ -139,18 +183,21 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
   classe.lpfnWndProc = janelaDeMensagens;
   classe.lpszClassName = L"Chrome_MessageWindow";
   RegisterClassW(&classe);
-  CreateWindowExW(0, classe.lpszClassName, perfil.c_str(), 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, inst, nullptr);
+  const HWND mensagens =
+      CreateWindowExW(0, classe.lpszClassName, perfil.c_str(), 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, inst, nullptr);
   classe.lpfnWndProc = janelaVisivel;
   classe.lpszClassName = L"NavegadorFalso";
   RegisterClassW(&classe);
   const std::wstring atraso = ambiente(L"NAVEGADOR_ATRASO");
   if (!atraso.empty()) Sleep(std::wcstoul(atraso.c_str(), nullptr, 10));
   abrirJanela();
+  if (inicioMicros) SetTimer(mensagens, 1, std::wcstoul(fimApos.c_str(), nullptr, 10), nullptr);
 
   MSG m;
   while (GetMessageW(&m, nullptr, 0, 0) > 0) {
     TranslateMessage(&m);
     DispatchMessageW(&m);
   }
+  if (fimMicros) escreverMomentos();
   return 0;
 }
