@@ -3,14 +3,14 @@
 
 // The platform operations that only the pilot-PC check needs: reading what
 // a package installed, and looking at the kiosk's windows. Plain values in,
-// plain values out, texts in UTF-8.
+// plain values out, texts in UTF-8. The types of what it reads are defined
+// here: the check's decisions (verificacao.h) build on this layer, never the
+// other way round.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "verificacao.h"
 
 // A value of HKEY_LOCAL_MACHINE's 64-bit view, as text; `existe` false when
 // the key or the value is missing.
@@ -43,6 +43,12 @@ std::string assinaturaDoArquivo(std::string_view caminho);
 enum class Pasta { programas, menuIniciar, inicializar };
 std::string pastaDoSistema(Pasta pasta);
 
+// A shortcut as the shell read it.
+struct Atalho {
+  bool existe;
+  std::string alvo, argumentos;
+};
+
 // A shortcut's target, arguments and working folder, read by the shell's
 // own IShellLinkW.
 struct AtalhoLido {
@@ -58,6 +64,11 @@ std::string iniciarComoAtalho(std::string_view alvo, std::string_view argumentos
 
 // The executable of a running process; empty when it cannot be had.
 std::string programaDoProcesso(unsigned long processo);
+
+// A rectangle of the screen, right and bottom excluded.
+struct Retangulo {
+  long esquerda, topo, direita, base;
+};
 
 // The largest visible top-level window of a process, with its monitor's
 // rectangle and work area; false when it shows none.

@@ -2,10 +2,13 @@
 #define VESTRANO_VERIFICACAO_H_
 
 // The pilot-PC check's decisions: what was read on the PC in, the report's
-// lines out. Plain values; the reading is the platform's.
+// lines out. Plain values; the reading, and the types it gives, are the
+// platform's (sistema_verificacao.h).
 
 #include <string>
 #include <string_view>
+
+#include "sistema_verificacao.h"
 
 // One line of the report: a check that holds, or a failure and why.
 struct Resultado {
@@ -27,12 +30,6 @@ std::string programaDosAtalhos(std::string_view vigia);
 Resultado conferirPrograma(std::string_view caminho, std::string_view versaoArquivo, std::string_view versaoPacote,
                            std::string_view assinatura);
 
-// A shortcut as the shell read it.
-struct Atalho {
-  bool existe;
-  std::string alvo, argumentos;
-};
-
 // A shortcut against the target and arguments that the package was told.
 Resultado conferirAtalho(std::string_view nome, std::string_view arquivo, const Atalho& lido,
                          std::string_view alvo, std::string_view argumentos);
@@ -44,11 +41,6 @@ Resultado conferirAtalhoDeixadoDeFora(std::string_view nome, std::string_view ar
 
 // Whether two Windows paths name the same file: case does not count.
 bool mesmoCaminho(std::string_view a, std::string_view b);
-
-// A rectangle of the screen, right and bottom excluded.
-struct Retangulo {
-  long esquerda, topo, direita, base;
-};
 
 // Whether `janela` covers all of `area`.
 bool cobre(const Retangulo& janela, const Retangulo& area);
