@@ -52,6 +52,29 @@ class Fluxo(unittest.TestCase):
                 for passo in trabalho["steps"]:
                     self.assertIn("timeout-minutes", passo, passo.get("name") or passo.get("uses"))
 
+    def test_atualizacao_sobre_o_vigia_em_execucao(self):
+        # N+1, built beside N, is installed while the check has left the kiosk
+        # and the watchman up, before the watchman is stopped; the uninstall
+        # then removes N+1.
+        with open(FLUXO) as f:
+            fluxo = yaml.safe_load(f)
+        construir = fluxo["jobs"]["construir"]["steps"]
+        self.assertTrue(any("--versao" in p.get("run", "") and "--saida pacotes-seguinte" in p["run"] for p in construir))
+        for trabalho, acao in (("construir", "actions/upload-artifact"), ("windows", "actions/download-artifact")):
+            with self.subTest(trabalho=trabalho):
+                self.assertTrue(any(p.get("uses", "").startswith(acao) and p["with"]["name"] == "pacotes-seguinte"
+                                    for p in fluxo["jobs"][trabalho]["steps"]))
+        passos = [p.get("run", "") for p in fluxo["jobs"]["windows"]["steps"]]
+        verificacao = next(i for i, r in enumerate(passos) if "Vestrano-Verificacao.exe" in r and "--abrir" in r)
+        atualizacao = next(i for i, r in enumerate(passos) if "pacotes-seguinte" in r and "/i " in r)
+        parada = next(i for i, r in enumerate(passos) if "-ArgumentList parar" in r)
+        self.assertLess(verificacao, atualizacao)
+        self.assertLess(atualizacao, parada)
+        # PowerShell waits for msiexec only so.
+        self.assertIn("Start-Process msiexec.exe -Wait -PassThru", passos[atualizacao])
+        self.assertIn("pacotes-seguinte", passos[parada])
+        self.assertIn("/x ", passos[parada])
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
