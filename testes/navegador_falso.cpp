@@ -20,9 +20,10 @@
 // Other ways of a real browser, each set by the environment:
 //   NAVEGADOR_ATRASO=MS        its window shows MS ms after its message window;
 //   NAVEGADOR_SEM_EVENTOS=1    it reports no destroyed window (a WinEvent missed);
-//   NAVEGADOR_RELANCA=1        the first start starts a copy of itself, detached,
-//                              and ends (status 0) at once, as
-//                              Chrome under an administrator's full token does;
+//   NAVEGADOR_RELANCA=MS       the first start starts a copy of itself, detached,
+//                              and ends (status 0) at once, as Chrome under an
+//                              administrator's full token does; the copy makes
+//                              its message window MS ms after it starts;
 //   NAVEGADOR_JANELA_PEQUENA=1 its window is small even in a kiosk;
 //   NAVEGADOR_FIM_APOS=MS      it ends by itself MS ms after its window shows,
 //                              closing its windows as the close button does
@@ -155,8 +156,10 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
     CloseHandle(marca);
   }
 
-  if (ambiente(L"NAVEGADOR_RELANCA") == L"1") {
+  const std::wstring relanca = ambiente(L"NAVEGADOR_RELANCA");
+  if (!relanca.empty()) {
     SetEnvironmentVariableW(L"NAVEGADOR_RELANCA", nullptr);
+    SetEnvironmentVariableW(L"NAVEGADOR_ANTES", relanca.c_str());
     std::wstring linha = GetCommandLineW();
     STARTUPINFOW inicio = {};
     inicio.cb = sizeof inicio;
@@ -168,6 +171,9 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
     CloseHandle(copia.hProcess);
     return 0;
   }
+
+  const std::wstring antes = ambiente(L"NAVEGADOR_ANTES");
+  if (!antes.empty()) Sleep(std::wcstoul(antes.c_str(), nullptr, 10));
 
   // A second start on the profile: hand the command line to the first.
   const HWND primeiro = FindWindowExW(HWND_MESSAGE, nullptr, L"Chrome_MessageWindow", perfil.c_str());

@@ -187,7 +187,9 @@ class Vigia(unittest.TestCase):
             fechado = time.monotonic()
             self.assertTrue(esperar(lambda: not vivo(pid), 20), "Alt+F4 did not close the kiosk")
             intervalos.append(self.inicio(n + 1) - fechado)
-        self.assertLess(max(intervalos), 2, intervalos)
+        # Each back within the watchman's look and the browser's own start;
+        # a back-off would have reached 8 and 16 s by the last two.
+        self.assertLess(max(intervalos), 4, intervalos)
         self.assertEqual(self.cena.inicios()[-1][1][-2:], ["--kiosk", "https://loja-12.%s/totem" % DOMINIO])
 
     def test_fechado_sem_ninguem_no_pc_conta_como_falha(self):
@@ -326,9 +328,11 @@ class Vigia(unittest.TestCase):
 
     def test_navegador_que_se_reabre_sem_elevacao_e_vigiado_sem_duplicar(self):
         # The started process starts a copy of itself and ends; the copy
-        # shows its window 6 s later. It is the kiosk: found, watched, and
-        # not handed another start.
-        self.cena.iniciar_vigia(extra={"NAVEGADOR_RELANCA": "1", "NAVEGADOR_ATRASO": "6000"})
+        # makes its message window 2 s later and shows its window 6 s after
+        # that. It is the kiosk: found, watched, and not handed another
+        # start (a watchman that gave up on the ended process at once would
+        # start again after 2 s and hand the page to the copy).
+        self.cena.iniciar_vigia(extra={"NAVEGADOR_RELANCA": "2000", "NAVEGADOR_ATRASO": "6000"})
         self.inicio(2)
         copia = self.cena.inicios()[1][0]
         self.assertTrue(esperar(janela_do_quiosque, 30))
