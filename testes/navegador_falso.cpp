@@ -112,12 +112,12 @@ LRESULT CALLBACK janelaDeMensagens(HWND j, UINT m, WPARAM w, LPARAM l) {
   }
   if (m == WM_TIMER) {
     KillTimer(j, w);
+    // The record before the end itself, whichever the end: what a watchman
+    // sees comes after it.
     fimMicros = agoraMicros();
+    escreverMomentos();
     const std::wstring status = ambiente(L"NAVEGADOR_FIM_STATUS");
-    if (!status.empty()) {
-      escreverMomentos();
-      ExitProcess(std::wcstoul(status.c_str(), nullptr, 10));
-    }
+    if (!status.empty()) ExitProcess(std::wcstoul(status.c_str(), nullptr, 10));
     std::vector<HWND> janelas;
     EnumThreadWindows(GetCurrentThreadId(), [](HWND v, LPARAM c) {
       if (IsWindowVisible(v)) reinterpret_cast<std::vector<HWND>*>(c)->push_back(v);
@@ -204,6 +204,5 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
     TranslateMessage(&m);
     DispatchMessageW(&m);
   }
-  if (fimMicros) escreverMomentos();
   return 0;
 }
