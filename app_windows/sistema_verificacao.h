@@ -12,6 +12,11 @@
 #include <string_view>
 #include <vector>
 
+// Whether this process runs elevated: a full administrator's token, as an
+// elevated prompt, "Run as administrator" or SYSTEM gives it. False when the
+// token cannot be read.
+bool processoElevado();
+
 // A value of HKEY_LOCAL_MACHINE's 64-bit view, as text; `existe` false when
 // the key or the value is missing.
 struct ValorRegistro {

@@ -32,6 +32,17 @@ std::string hexadecimal(unsigned long valor) {
 
 }  // namespace
 
+bool processoElevado() {
+  HANDLE token;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  TOKEN_ELEVATION elevacao = {};
+  DWORD tamanho = 0;
+  const bool elevado =
+      GetTokenInformation(token, TokenElevation, &elevacao, sizeof elevacao, &tamanho) && elevacao.TokenIsElevated;
+  CloseHandle(token);
+  return elevado;
+}
+
 ValorRegistro lerRegistroDaMaquina(std::string_view chave, std::string_view nome) {
   const std::wstring c = largo(chave), n = largo(nome);
   DWORD tamanho = 0;

@@ -8,6 +8,32 @@ std::string linhaDoRelatorio(const Resultado& resultado) {
   return (resultado.ok ? "ok     " : "FALHA  ") + resultado.texto + "\n";
 }
 
+std::string linhaDeAviso(std::string_view texto) { return "AVISO  " + std::string(texto) + "\n"; }
+
+std::string linhaDoResultado(int falhas, int avisos) {
+  const auto contar = [](int n, const char* um, const char* varios) {
+    return std::to_string(n) + " " + (n == 1 ? um : varios);
+  };
+  std::string texto = "resultado: ";
+  if (falhas == 0) {
+    texto += "tudo certo";
+    if (avisos > 0) texto += ", com " + contar(avisos, "aviso", "avisos");
+  } else {
+    texto += contar(falhas, "falha", "falhas");
+    if (avisos > 0) texto += " e " + contar(avisos, "aviso", "avisos");
+  }
+  return texto + "\n";
+}
+
+std::string avisoDeElevacao(bool elevada, bool abrir) {
+  if (!elevada) return "";
+  std::string texto =
+      "elevação: esta verificação roda elevada (como administrador); rode-a de novo como o usuário do totem, num "
+      "prompt sem elevação: elevada, ela confere o navegador e o perfil de quem a elevou";
+  if (abrir) texto += ", e o que ela abre (o quiosque, e o vigia quando instalado) fica nesse perfil, rodando elevado";
+  return texto;
+}
+
 std::string programaDosAtalhos(std::string_view vigia) {
   return vigia == "0" ? "Vestrano-Autoatendimento.exe" : "Vestrano-Vigia.exe";
 }

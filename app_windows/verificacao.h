@@ -19,6 +19,21 @@ struct Resultado {
 // "ok     texto" or "FALHA  texto", with the line's end.
 std::string linhaDoRelatorio(const Resultado& resultado);
 
+// "AVISO  texto", with the line's end: about how the check was run, not
+// about the PC; it does not change the status.
+std::string linhaDeAviso(std::string_view texto);
+
+// The report's last line, with its end: "resultado: tudo certo" when
+// nothing failed, else the failures; the warnings, when any, after them.
+std::string linhaDoResultado(int falhas, int avisos);
+
+// The warning for a check that runs elevated (with `abrir`, --abrir was
+// given); empty when it does not run elevated. Elevated, it sees whoever
+// elevated it (an administrator, on a totem whose user is a standard one):
+// that user's browser and profile folder, and --abrir leaves an elevated
+// watchman; nothing that it reads needs elevation.
+std::string avisoDeElevacao(bool elevada, bool abrir);
+
 // The program that the shortcuts start, as the package's VIGIA value (kept
 // in the registry) chose it: the watchman unless it is "0".
 std::string programaDosAtalhos(std::string_view vigia);

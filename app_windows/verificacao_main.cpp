@@ -33,15 +33,20 @@ constexpr double kPrazo = 60;
 constexpr double kAntesDeFechar = 3;
 
 struct Relatorio {
-  int falhas = 0;
+  int falhas = 0, avisos = 0;
   void operator()(const Resultado& resultado) {
     if (!resultado.ok) ++falhas;
     escreverSaida(linhaDoRelatorio(resultado));
   }
-  // The last line, and the status: 0 only when every check held.
+  void aviso(const std::string& texto) {
+    if (texto.empty()) return;
+    ++avisos;
+    escreverSaida(linhaDeAviso(texto));
+  }
+  // The last line, and the status: 0 only when every check held (a warning
+  // is about how the check was run, not about the PC).
   int fim() const {
-    escreverSaida(falhas == 0 ? std::string("resultado: tudo certo\n")
-                              : "resultado: " + std::to_string(falhas) + (falhas == 1 ? " falha\n" : " falhas\n"));
+    escreverSaida(linhaDoResultado(falhas, avisos));
     return falhas == 0 ? 0 : 1;
   }
 };
@@ -133,6 +138,8 @@ void abrirQuiosque(Relatorio& relatorio, const std::string& modo, const std::str
 int verificar(bool abrir) {
   escreverSaida("Vestrano Autoatendimento: verificação deste computador\n");
   Relatorio relatorio;
+  // First, since it qualifies every line after it.
+  relatorio.aviso(avisoDeElevacao(processoElevado(), abrir));
   const std::vector<Produto> produtos = produtosInstalados(kUpgradeCode);
   const ValorRegistro edicao = lerRegistroDaMaquina(kChave, "Edicao");
   if (produtos.size() != 1 || !edicao.existe) {

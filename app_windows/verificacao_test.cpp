@@ -76,9 +76,42 @@ TEST(Verificacao, JanelaQueCobreATela) {
         << caso.janela.esquerda << "," << caso.janela.topo << "-" << caso.janela.direita << "," << caso.janela.base;
 }
 
+TEST(Verificacao, ElevadaAvisaQueDeveRodarSemElevacao) {
+  // Not elevated: no line, with or without --abrir.
+  EXPECT_EQ(avisoDeElevacao(false, false), "");
+  EXPECT_EQ(avisoDeElevacao(false, true), "");
+  for (const bool abrir : {false, true}) {
+    const std::string aviso = avisoDeElevacao(true, abrir);
+    EXPECT_EQ(aviso.rfind("elevação: ", 0), 0u) << aviso;
+    // What to do instead, in the reader's words.
+    for (const char* parte : {"roda elevada", "como o usuário do totem", "sem elevação"})
+      EXPECT_NE(aviso.find(parte), std::string::npos) << parte << ": " << aviso;
+    // What --abrir leaves behind is said only when it was given.
+    EXPECT_EQ(aviso.find("rodando elevado") != std::string::npos, abrir) << aviso;
+  }
+}
+
+TEST(Verificacao, LinhaDoResultado) {
+  const struct {
+    int falhas, avisos;
+    const char* linha;
+  } casos[] = {
+      {0, 0, "resultado: tudo certo\n"},
+      {0, 1, "resultado: tudo certo, com 1 aviso\n"},
+      {0, 2, "resultado: tudo certo, com 2 avisos\n"},
+      {1, 0, "resultado: 1 falha\n"},
+      {3, 0, "resultado: 3 falhas\n"},
+      {1, 1, "resultado: 1 falha e 1 aviso\n"},
+      {2, 3, "resultado: 2 falhas e 3 avisos\n"},
+  };
+  for (const auto& caso : casos) EXPECT_EQ(linhaDoResultado(caso.falhas, caso.avisos), caso.linha);
+}
+
 TEST(Verificacao, LinhasEDuracoes) {
   EXPECT_EQ(linhaDoRelatorio({true, "navegador: x"}), "ok     navegador: x\n");
   EXPECT_EQ(linhaDoRelatorio({false, "vigia: y"}), "FALHA  vigia: y\n");
+  // The same width as the others: the texts line up.
+  EXPECT_EQ(linhaDeAviso("elevação: z"), "AVISO  elevação: z\n");
   EXPECT_EQ(duracao(3.24), "3,2 s");
   EXPECT_EQ(duracao(60), "60,0 s");
   EXPECT_EQ(duracao(-1), "0,0 s");

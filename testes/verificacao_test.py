@@ -3,9 +3,15 @@
 totem package as scripts/release makes it, installed by Wine's msiexec, with
 the Chromium-like stand-in (navegador_falso.exe) at Edge's path.
 
-Wine differs from Windows in one place that matters here: its msiexec puts
+Wine differs from Windows in two places that matter here: its msiexec puts
 a per-machine package's shortcuts in the user's own folders; each test moves
 them to the all-users folders, where Windows puts them and the check reads.
+And Wine 8 starts every process with a full administrator's token
+(TokenElevationTypeFull, high integrity), whatever the prefix's EnableLUA,
+"runas" or a manifest asks: the check always runs elevated here, as from an
+elevated prompt on Windows, so every report carries the elevation warning.
+The report of an unelevated check (no warning) is shown by the unit tests
+only.
 
 Needs WINEPREFIX and DISPLAY, as scripts/test sets them, and VESTRANO_BIN and
 VESTRANO_DOMINIO.
@@ -28,6 +34,11 @@ PASTA = r"C:\Program Files\Vestrano"
 EDGE = r"C:\Program Files (x86)\Microsoft\Edge\Application\msedge.exe"
 ATALHO = "Vestrano Autoatendimento.lnk"
 REGISTROS = r"C:\verificacao-registros"
+CABECALHO = "Vestrano Autoatendimento: verificação deste computador"
+# The warning's line, with and without --abrir (see above: under Wine, always).
+AVISO = ("AVISO  elevação: esta verificação roda elevada (como administrador); rode-a de novo como o usuário do "
+         "totem, num prompt sem elevação: elevada, ela confere o navegador e o perfil de quem a elevou")
+AVISO_ABRIR = AVISO + ", e o que ela abre (o quiosque, e o vigia quando instalado) fica nesse perfil, rodando elevado"
 
 
 class Verificacao(unittest.TestCase):
@@ -79,14 +90,20 @@ class Verificacao(unittest.TestCase):
 
     def verificar(self, *argumentos, **ambiente):
         """Runs the released check: its status and report lines. The report
-        goes to a file: the kiosk that it leaves would hold a pipe open."""
+        goes to a file: the kiosk that it leaves would hold a pipe open. A
+        report's elevation warning, right after its heading, is checked here
+        and left out of the lines returned (its count stays in the last)."""
         relatorio = os.path.join(self.obra, "relatorio.txt")
         with open(relatorio, "wb") as saida:
             r = subprocess.run(["wine", os.path.join(self.release, "Vestrano-Verificacao.exe"), *argumentos],
                                stdout=saida, stderr=subprocess.DEVNULL, timeout=300,
                                env=dict(os.environ, GRAVADOR_PASTA=REGISTROS, **ambiente))
         with open(relatorio, encoding="utf-8") as f:
-            return r.returncode, f.read().splitlines()
+            linhas = f.read().splitlines()
+        if linhas[:1] == [CABECALHO]:
+            self.assertEqual(linhas[1:2], [AVISO_ABRIR if "--abrir" in argumentos else AVISO], "\n".join(linhas))
+            del linhas[1]
+        return r.returncode, linhas
 
     def navegadores(self):
         """The stand-in's starts: (pid, arguments)."""
@@ -102,8 +119,9 @@ class Verificacao(unittest.TestCase):
         return unix(self.pastas[qual] + "\\" + ATALHO)
 
     def assertTudoOk(self, status, linhas):
+        # The warning does not change the status.
         self.assertEqual(status, 0, "\n".join(linhas))
-        self.assertEqual(linhas[-1], "resultado: tudo certo")
+        self.assertEqual(linhas[-1], "resultado: tudo certo, com 1 aviso")
         for linha in linhas[1:-1]:
             self.assertTrue(linha.startswith("ok     "), linha)
 
@@ -214,7 +232,7 @@ class Verificacao(unittest.TestCase):
                 self.assertEqual(len(falhas), 1, linhas)
                 for parte in motivo:
                     self.assertIn(parte, falhas[0])
-                self.assertEqual(linhas[-1], "resultado: 1 falha")
+                self.assertEqual(linhas[-1], "resultado: 1 falha e 1 aviso")
 
     def test_sem_navegador_nada_e_aberto(self):
         # The launcher would show its notice and wait for a click: the check opens nothing.
@@ -227,7 +245,7 @@ class Verificacao(unittest.TestCase):
         falhas = [l for l in linhas if l.startswith("FALHA  ")]
         self.assertEqual(falhas, ["FALHA  navegador: nenhum Microsoft Edge ou Google Chrome onde o Vestrano os procura",
                                   "FALHA  quiosque: sem navegador, nada a abrir"])
-        self.assertEqual(linhas[-1], "resultado: 2 falhas")
+        self.assertEqual(linhas[-1], "resultado: 2 falhas e 1 aviso")
         self.assertEqual(executor("--vigia", "totem").returncode, 1, "nothing may have been started")
 
     def test_opcao_desconhecida(self):
