@@ -192,6 +192,18 @@ class Verificacao(unittest.TestCase):
     def remover_atalho_de_inicializar(self):
         os.remove(self.atalho_comum(1))
 
+    def atalho_de_inicializar_para_o_lancador(self):
+        """The Startup shortcut starts the launcher, as VIGIA=0 makes it,
+        though the package installed says the watchman: as a shortcut
+        changed by hand, or left by an earlier install, would."""
+        lancador = os.path.join(self.obra, "lancador.lnk")
+        self.desinstalar()
+        self.instalar('VIGIA=0 ARGUMENTOS="totem loja-12"')
+        shutil.copy(self.atalho_comum(1), lancador)
+        self.desinstalar()
+        self.instalar('ARGUMENTOS="totem loja-12"')
+        shutil.copy(lancador, self.atalho_comum(1))
+
     def mudar_versao_do_lancador(self):
         """The installed launcher's version block says 1.0.1.0."""
         caminho = unix(PASTA + r"\Vestrano-Autoatendimento.exe")
@@ -203,22 +215,38 @@ class Verificacao(unittest.TestCase):
             f.write(dados)
 
     def test_falhas(self):
+        inicializar = self.pastas[1] + "\\" + ATALHO
+        # Each case: the properties to install with (None: nothing
+        # installed), how the PC is then spoilt, the check's arguments and
+        # environment, and its FALHA lines in order, each by parts of it.
         casos = [
             ("Startup shortcut missing", 'ARGUMENTOS="totem loja-12"', self.remover_atalho_de_inicializar, (), {},
-             ["atalho de Inicializar (%s): ausente" % (self.pastas[1] + "\\" + ATALHO)]),
+             [["atalho de Inicializar (%s): ausente" % inicializar]]),
             ("Startup shortcut though AO_ENTRAR=0", "AO_ENTRAR=0", self.copiar_atalho_para_inicializar, (), {},
-             ["atalho de Inicializar (%s): \"%s\\Vestrano-Vigia.exe\"" % (self.pastas[1] + "\\" + ATALHO, PASTA),
-              "não devia existir: o pacote foi instalado com AO_ENTRAR=0"]),
+             [["atalho de Inicializar (%s): \"%s\\Vestrano-Vigia.exe\"" % (inicializar, PASTA),
+               "não devia existir: o pacote foi instalado com AO_ENTRAR=0"]]),
             ("wrong version", "", self.mudar_versao_do_lancador, (), {},
-             ["programa %s\\Vestrano-Autoatendimento.exe: versão 1.0.1.0" % PASTA,
-              "o pacote instalado é a versão 1.0.0"]),
+             [["programa %s\\Vestrano-Autoatendimento.exe: versão 1.0.1.0" % PASTA,
+               "o pacote instalado é a versão 1.0.0"]]),
             # The browser starts once; every later start ends at once.
             ("kiosk that does not come back", "", None, ("--abrir",),
              {"NAVEGADOR_SO_UMA_VEZ": REGISTROS + r"\uma-vez"},
-             ["vigia: o quiosque fechado não voltou em 60,0 s"]),
-            ("no package", None, None, (), {}, ["pacote: nenhum Vestrano Autoatendimento instalado"]),
+             [["vigia: o quiosque fechado não voltou em 60,0 s"]]),
+            # The kiosk's window is 400x300: it shows, but leaves the desktop
+            # around it (the check gives it 10 s to grow first).
+            ("kiosk window that does not cover the screen", 'ARGUMENTOS="totem loja-12"', None, ("--abrir",),
+             {"NAVEGADOR_JANELA_PEQUENA": "1"},
+             [["tela: a janela (400x300 em ", ") não cobre a tela ("]]),
+            # The kiosk opens, from the launcher, and nothing guards it: the
+            # shortcut is wrong, and so is what it leaves running.
+            ("Startup shortcut that starts no watchman", None, self.atalho_de_inicializar_para_o_lancador,
+             ("--abrir",), {},
+             [["atalho de Inicializar (%s): \"%s\\Vestrano-Autoatendimento.exe\" totem loja-12" % (inicializar, PASTA),
+               "devia abrir \"%s\\Vestrano-Vigia.exe\"" % PASTA],
+              ["vigia: o atalho de Inicializar não deixou o vigia rodando"]]),
+            ("no package", None, None, (), {}, [["pacote: nenhum Vestrano Autoatendimento instalado"]]),
         ]
-        for nome, propriedades, estragar, argumentos, ambiente, motivo in casos:
+        for nome, propriedades, estragar, argumentos, ambiente, esperadas in casos:
             with self.subTest(nome):
                 self.encerrar()
                 self.desinstalar()
@@ -229,10 +257,12 @@ class Verificacao(unittest.TestCase):
                 status, linhas = self.verificar(*argumentos, **ambiente)
                 self.assertEqual(status, 1, "\n".join(linhas))
                 falhas = [l for l in linhas if l.startswith("FALHA  ")]
-                self.assertEqual(len(falhas), 1, linhas)
-                for parte in motivo:
-                    self.assertIn(parte, falhas[0])
-                self.assertEqual(linhas[-1], "resultado: 1 falha e 1 aviso")
+                self.assertEqual(len(falhas), len(esperadas), linhas)
+                for falha, partes in zip(falhas, esperadas):
+                    for parte in partes:
+                        self.assertIn(parte, falha)
+                self.assertEqual(linhas[-1], "resultado: %d %s e 1 aviso"
+                                 % (len(esperadas), "falha" if len(esperadas) == 1 else "falhas"))
 
     def test_sem_navegador_nada_e_aberto(self):
         # The launcher would show its notice and wait for a click: the check opens nothing.
