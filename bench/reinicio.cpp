@@ -1,18 +1,16 @@
 // The restart gap, from the Windows side: the time from a browser's own end
 // to the next start of the browser, as the stand-in browser records both on
-// the performance counter. Measured for the watchman after a run of a
-// minute (a crash then restarts at once), for the watchman after a person's
-// close, and, for each way of ending, for the bare supervisor, which does
-// nothing but start, wait on the handle and start again.
+// the performance counter. Measured for the watchman after a crash that
+// ends a run of a minute, and after a person's close (each starts again at
+// once), and, for each, for the bare supervisor, which does nothing but
+// start, wait on the handle and start again, with the same runs and ends.
 //
 //   reinicio LONGAS CURTAS [--set NOME=VALOR]... -- VIGIA SUPERVISOR NAVEGADOR PASTA
 //
-// LONGAS gaps after runs of a minute, CURTAS per other case after runs of
-// 1.5 s; PASTA, a folder for the records, is made if missing. The cases take
-// turns in rounds, each watchman's right after the bare supervisor's with
-// the same end, so that a load that comes and goes weighs on both. Prints,
+// LONGAS gaps after runs of a minute, CURTAS after a person's close of a
+// run of 1.5 s; PASTA, a folder for the records, is made if missing. Prints,
 // per case, the minimum, median and maximum gap, and the watchman's median
-// against the bare supervisor's for the same end.
+// against the bare supervisor's.
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -131,45 +129,63 @@ struct Medida {
   int semFim = 0;  // starts before the last that never ended by themselves: handed over, or failed
 };
 
-Medida medir(const Caso& caso, int amostras) {
-  const std::wstring pasta = raiz + L"\\" + caso.pasta;
-  esvaziar(pasta);
+// A case under way: the watchman or the bare supervisor, started and
+// starting the stand-in until it has made `inicios` starts.
+struct Execucao {
+  const Caso* caso;
+  std::wstring pasta;
+  size_t inicios;
+  ULONGLONG limite;
+  HANDLE processo;
+};
+
+Execucao comecar(const Caso& caso, int amostras) {
+  Execucao e = {&caso, raiz + L"\\" + caso.pasta, static_cast<size_t>(amostras) + 1, 0, nullptr};
+  esvaziar(e.pasta);
   AmbienteWindows variaveis = base;
-  variaveis.definir(L"GRAVADOR_PASTA=" + pasta);
+  variaveis.definir(L"GRAVADOR_PASTA=" + e.pasta);
   variaveis.definir(L"NAVEGADOR_FIM_APOS=" + std::to_wstring(caso.duracao));
   if (caso.status) variaveis.definir(std::wstring(L"NAVEGADOR_FIM_STATUS=") + caso.status);
   else variaveis.remover(L"NAVEGADOR_FIM_STATUS");
   std::wstring ambiente = variaveis.bloco();
-  const size_t inicios = static_cast<size_t>(amostras) + 1;
   // Room for a few seconds of back-off too, should the watchman take a run for a failure.
-  const ULONGLONG limite = GetTickCount64() + inicios * (caso.duracao + 15000ULL) + 30000;
+  e.limite = GetTickCount64() + e.inicios * (caso.duracao + 15000ULL) + 30000;
+  e.processo = caso.vigia ? iniciar(L"\"" + vigia + L"\"", ambiente)
+                          : iniciar(L"\"" + supervisor + L"\" " + std::to_wstring(e.inicios) + L" \"" + navegador +
+                                        L"\" \"--user-data-dir=" + e.pasta + L"\\perfil\" --kiosk",
+                                    ambiente);
+  return e;
+}
 
-  if (caso.vigia) {
-    const HANDLE v = iniciar(L"\"" + vigia + L"\"", ambiente);
-    while (contar(pasta) < inicios && GetTickCount64() < limite && WaitForSingleObject(v, 500) == WAIT_TIMEOUT) {}
+// Waits for the case's starts, stops it and the browser it left, and reads its gaps.
+Medida terminar(const Execucao& e) {
+  while (contar(e.pasta) < e.inicios && GetTickCount64() < e.limite &&
+         WaitForSingleObject(e.processo, 500) == WAIT_TIMEOUT) {}
+  if (e.caso->vigia) {
+    std::wstring ambiente = base.bloco();
     const HANDLE parar = iniciar(L"\"" + vigia + L"\" parar", ambiente);
     WaitForSingleObject(parar, 60000);
     CloseHandle(parar);
-    WaitForSingleObject(v, 60000);
-    CloseHandle(v);
+    WaitForSingleObject(e.processo, 60000);
   } else {
-    const std::wstring linha = L"\"" + supervisor + L"\" " + std::to_wstring(inicios) + L" \"" + navegador +
-                               L"\" \"--user-data-dir=" + pasta + L"\\perfil\" --kiosk";
-    const HANDLE s = iniciar(linha, ambiente);
-    const ULONGLONG agora = GetTickCount64();
-    WaitForSingleObject(s, static_cast<DWORD>(limite > agora ? limite - agora : 0));
-    TerminateProcess(s, 1);
-    CloseHandle(s);
+    TerminateProcess(e.processo, 1);
+    WaitForSingleObject(e.processo, 10000);
   }
-  encerrarRestantes(pasta);
+  CloseHandle(e.processo);
+  encerrarRestantes(e.pasta);
 
-  const std::vector<Momentos> momentos = ler(pasta);
+  const std::vector<Momentos> momentos = ler(e.pasta);
   Medida medida;
-  for (size_t i = 0; i + 1 < momentos.size() && medida.intervalos.size() < static_cast<size_t>(amostras); ++i) {
+  for (size_t i = 0; i + 1 < momentos.size() && medida.intervalos.size() + 1 < e.inicios; ++i) {
     if (momentos[i].fim) medida.intervalos.push_back((momentos[i + 1].inicio - momentos[i].fim) / 1000.0);
     else ++medida.semFim;
   }
   return medida;
+}
+
+void somar(Medida& total, const Medida& parte) {
+  total.intervalos.insert(total.intervalos.end(), parte.intervalos.begin(), parte.intervalos.end());
+  total.semFim += parte.semFim;
 }
 
 double mediana(std::vector<double> v) {
@@ -191,29 +207,35 @@ int wmain(int argc, wchar_t** argv) {
   navegador = argv[i + 3];
   raiz = argv[i + 4];
 
-  // Each watchman case right after the bare supervisor's with the same end.
+  // Each watchman case after the bare supervisor's with the same end and run.
   const Caso casos[] = {
-      {L"bare supervisor, browser crashed (status 1)", L"nu-queda", false, kCurta, L"1"},
+      {L"bare supervisor, crash after a run of a minute", L"nu-longa", false, kLonga, L"1"},
       {L"watchman, crash after a run of a minute", L"vigia-longa", true, kLonga, L"1"},
       {L"bare supervisor, browser closed (status 0)", L"nu-fechado", false, kCurta, nullptr},
       {L"watchman, after a person's close", L"vigia-pessoa", true, kCurta, nullptr},
   };
   constexpr int kCasos = sizeof casos / sizeof casos[0];
-  // A long gap per round; the short ones in blocks of about five.
-  const int rodadas = std::max({1, longas, (curtas + 4) / 5});
   Medida medidas[kCasos];
+
+  // The long runs side by side, half a run apart, so that each gap falls in
+  // the other's quiet middle: a minute each instead of two.
+  if (longas > 0) {
+    const Execucao nu = comecar(casos[0], longas);
+    Sleep(kLonga / 2);
+    const Execucao v = comecar(casos[1], longas);
+    somar(medidas[0], terminar(nu));
+    somar(medidas[1], terminar(v));
+  }
+  // The short ones in turns, blocks of about five, so that a load that comes
+  // and goes weighs on both.
+  const int rodadas = std::max(1, (curtas + 4) / 5);
   for (int r = 0; r < rodadas; ++r) {
-    const int curtasAqui = curtas * (r + 1) / rodadas - curtas * r / rodadas;
-    for (int k = 0; k < kCasos; ++k) {
-      const int amostras = casos[k].duracao == kLonga ? (r < longas ? 1 : 0) : curtasAqui;
-      if (amostras <= 0) continue;
-      const Medida m = medir(casos[k], amostras);
-      medidas[k].intervalos.insert(medidas[k].intervalos.end(), m.intervalos.begin(), m.intervalos.end());
-      medidas[k].semFim += m.semFim;
-    }
+    const int amostras = curtas * (r + 1) / rodadas - curtas * r / rodadas;
+    if (amostras <= 0) continue;
+    for (int k = 2; k < kCasos; ++k) somar(medidas[k], terminar(comecar(casos[k], amostras)));
   }
 
-  std::printf("%-44s %26s %8s %9s\n", "restart gap, browser's end to next start", "ms (min/median/max)", "samples",
+  std::printf("%-48s %26s %8s %9s\n", "restart gap, browser's end to next start", "ms (min/median/max)", "samples",
               "to bare");
   double nu = 0;
   bool cumprida = true;
@@ -221,7 +243,7 @@ int wmain(int argc, wchar_t** argv) {
     const Caso& caso = casos[k];
     const std::vector<double>& intervalos = medidas[k].intervalos;
     if ((caso.duracao == kLonga ? longas : curtas) <= 0) continue;
-    std::printf("%-44ls ", caso.nome);
+    std::printf("%-48ls ", caso.nome);
     if (intervalos.empty()) {
       std::printf("%26s\n", "no gap measured");
       cumprida = false;
