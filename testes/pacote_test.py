@@ -254,6 +254,29 @@ class Pacotes(unittest.TestCase):
             self.assertEqual(atalho(arquivo), (INSTALADO, "totem loja-12"))
         self.assertIsNone(self.atalho_parar())
 
+    def test_o_que_o_pc_recebeu_fica_ate_ser_mudado(self):
+        # AO_ENTRAR and VIGIA are the PC's: kept across editions and versions
+        # when not given again; ARGUMENTOS is the edition's.
+        passos = [
+            ('/i %s /qn AO_ENTRAR=0 VIGIA=0 ARGUMENTOS="totem loja-12"' % self.pacote("totem"), "totem loja-12"),
+            ("/i %s /qn" % self.pacote("balanca"), ""),  # another edition, nothing repeated
+            ("/i %s /qn" % self.pacote("totem", N1), ""),  # back, and a newer version
+        ]
+        for linha, argumentos in passos:
+            with self.subTest(linha=linha):
+                self.assertEqual(msiexec(linha), 0)
+                menu, entrada = self.atalhos()
+                self.assertIsNone(entrada, "a Startup shortcut although AO_ENTRAR=0")
+                self.assertEqual(atalho(menu), (INSTALADO, argumentos))
+                self.assertIsNone(self.atalho_parar())
+        # Given again, the new value wins.
+        self.desinstalar_tudo()
+        self.assertEqual(msiexec("/i %s /qn AO_ENTRAR=0 VIGIA=0" % self.pacote("totem")), 0)
+        self.assertEqual(msiexec("/i %s /qn AO_ENTRAR=1 VIGIA=1" % self.pacote("totem", N1)), 0)
+        for arquivo in self.atalhos():
+            self.assertEqual(atalho(arquivo), (VIGIA, ""))
+        self.assertIsNotNone(self.atalho_parar())
+
     def test_ao_entrar_0_sem_atalho_de_inicializacao(self):
         self.assertEqual(msiexec("/i %s /qn AO_ENTRAR=0" % self.pacote("totem")), 0)
         menu, entrada = self.atalhos()
@@ -346,6 +369,8 @@ class Pacotes(unittest.TestCase):
                 self.assertLess(ui["AppSearch"], ui["ManterArgumentos"])
                 self.assertLess(ui["AppSearch"], ui["ManterVigia"])
                 self.assertLess(ui["ManterVigia"], ui["VigiaPadrao"])  # the installed value first
+                self.assertLess(ui["AppSearch"], ui["ManterAoEntrar"])
+                self.assertLess(ui["ManterAoEntrar"], ui["SemAtalhoDeEntrada"])
                 for sequencia in (ui, execucao):
                     self.assertLess(sequencia["ManterArgumentos"], sequencia["CostInitialize"])
                     self.assertLess(sequencia["SemAtalhoDeEntrada"], sequencia["CostInitialize"])
@@ -427,6 +452,81 @@ class Pacotes(unittest.TestCase):
                 self.assertIn(obstaculo, linhas[-1])
                 self.assertEqual(foto(saida), antes)
 
+    def test_release_com_edicoes_repetidas_ou_parecidas(self):
+        # Over an earlier release: each edition once, each file by its own
+        # name ("totem" names no file of "totem-x").
+        for edicoes in ("totem totem", "totem totem-x"):
+            with self.subTest(edicoes=edicoes):
+                saida = tempfile.mkdtemp(dir=self.obra)
+                shutil.copytree(self.release, saida, dirs_exist_ok=True)
+                r = subprocess.run([os.path.join(RAIZ, "scripts", "release"), "--edicoes", edicoes, "--saida", saida],
+                                   capture_output=True)
+                self.assertEqual(r.returncode, 0, r.stderr.decode())
+                esperados = {os.path.join(saida, n) for n in (
+                    "Vestrano-Verificacao.exe", "totem/Vestrano-Autoatendimento.exe", "totem/Vestrano-Vigia.exe",
+                    "Vestrano-Autoatendimento-totem-%s.msi" % N)}
+                if "totem-x" in edicoes:
+                    esperados |= {os.path.join(saida, n) for n in (
+                        "totem-x/Vestrano-Autoatendimento.exe", "totem-x/Vestrano-Vigia.exe",
+                        "Vestrano-Autoatendimento-totem-x-%s.msi" % N)}
+                linhas = r.stdout.decode().splitlines()
+                self.assertEqual(linhas.count("== totem"), 1, linhas)  # built once
+                self.assertEqual({l for l in linhas if not l.startswith("== ")}, esperados)
+                for arquivo in esperados | {os.path.join(saida, "balanca", "Vestrano-Vigia.exe")}:
+                    self.assertTrue(os.path.isfile(arquivo), arquivo)
+
+    def test_release_que_falha_ao_colocar_devolve_o_que_havia(self):
+        # Placing fails after the check and after some files were already
+        # moved in: balanca's watchman, last but one, cannot be moved aside
+        # (an immutable file: not even root may rename it).
+        saida = tempfile.mkdtemp(dir=self.obra)
+        shutil.copytree(self.release, saida, dirs_exist_ok=True)
+        for nome in ("totem/Vestrano-Autoatendimento.exe", "balanca/Vestrano-Autoatendimento.exe"):
+            with open(os.path.join(saida, nome), "wb") as f:
+                f.write(b"antigo " + nome.encode())
+        preso = os.path.join(saida, "balanca", "Vestrano-Vigia.exe")
+        subprocess.run(["chattr", "+i", preso], check=True)
+        self.addCleanup(subprocess.run, ["chattr", "-i", preso])
+        antes = foto(saida)
+        r = subprocess.run([os.path.join(RAIZ, "scripts", "release"), "--saida", saida], capture_output=True)
+        self.assertNotEqual(r.returncode, 0)
+        linhas = r.stderr.decode().splitlines()
+        self.assertTrue(linhas[-1].startswith("release: cannot replace") and "balanca/Vestrano-Vigia.exe" in linhas[-1],
+                        linhas[-1])
+        self.assertEqual(foto(saida), antes)
+
+    def test_assina_com_o_osslsigncode_do_debian_12_e_um_certificado_antigo(self):
+        # Debian 12's own osslsigncode (2.5), beside the installed one, and a
+        # PKCS#12 file in RC2-40 as older Windows tools and keytool export.
+        pasta = os.path.join(self.obra, "osslsigncode-2.5")
+        os.makedirs(pasta, exist_ok=True)
+        subprocess.run(["apt-get", "download", "osslsigncode=2.5-4"], cwd=pasta, check=True, capture_output=True)
+        deb, = glob.glob(os.path.join(pasta, "osslsigncode_2.5-4_*.deb"))
+        subprocess.run(["dpkg-deb", "-x", deb, pasta], check=True)
+        binarios = os.path.join(pasta, "usr", "bin")
+        r = subprocess.run([os.path.join(binarios, "osslsigncode"), "--version"], capture_output=True)
+        self.assertIn(b"2.5", r.stdout + r.stderr)
+        legado = os.path.join(self.obra, "legado.p12")
+        subprocess.run(["openssl", "pkcs12", "-export", "-legacy", "-inkey", os.path.join(self.obra, "cs.key"),
+                        "-in", os.path.join(self.obra, "cs.pem"), "-certfile", self.ca, "-out", legado,
+                        "-passout", "env:SENHA"], check=True, capture_output=True, env=dict(os.environ, SENHA=SENHA))
+        casos = [
+            ("osslsigncode 2.5", dict(os.environ, PATH=binarios + os.pathsep + os.environ["PATH"],
+                                      VESTRANO_CERTIFICADO=self.p12)),
+            ("a legacy PKCS#12 file", dict(os.environ, VESTRANO_CERTIFICADO=legado)),
+        ]
+        for nome, ambiente in casos:
+            with self.subTest(nome):
+                saida = tempfile.mkdtemp(dir=self.obra)
+                ambiente["VESTRANO_CERTIFICADO_SENHA"] = SENHA
+                r = subprocess.run([os.path.join(RAIZ, "scripts", "release"), "--edicoes", "totem", "--saida", saida],
+                                   capture_output=True, env=ambiente)
+                self.assertEqual(r.returncode, 0, r.stderr.decode())
+                for arquivo in ("totem/Vestrano-Vigia.exe", "Vestrano-Autoatendimento-totem-%s.msi" % N):
+                    v = subprocess.run(["osslsigncode", "verify", "-CAfile", self.ca, "-in",
+                                        os.path.join(saida, arquivo)], capture_output=True)
+                    self.assertEqual(v.returncode, 0, v.stdout.decode("utf-8", "replace"))
+
     def test_assinaturas(self):
         exe = os.path.join(self.release, "totem", "Vestrano-Autoatendimento.exe")
         vigia = os.path.join(self.release, "totem", "Vestrano-Vigia.exe")
@@ -477,8 +577,10 @@ class Pacotes(unittest.TestCase):
             (["--edicoes", "totem ../x"], os.environ, "cannot be part of a file name"),
             (["--dominio", "Vestrano.com.br"], os.environ, "not lower case"),
             ([], dict(os.environ, VESTRANO_CERTIFICADO=os.path.join(self.obra, "nada.p12")), "does not exist"),
-            ([], dict(certificado, VESTRANO_CERTIFICADO_SENHA="errada"), "wrong password"),
+            ([], dict(certificado, VESTRANO_CERTIFICADO_SENHA="errada"), "invalid password"),
             (["--saida", ""], os.environ, "--saida needs a folder"),
+            ([], dict(certificado, VESTRANO_CERTIFICADO=os.path.join(RAIZ, "README.md")),
+             'cannot open the certificate "%s" with VESTRANO_CERTIFICADO_SENHA: ' % os.path.join(RAIZ, "README.md")),
         ]
         for argumentos, ambiente, erro in casos:
             with self.subTest(argumentos=argumentos, erro=erro):
