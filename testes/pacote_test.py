@@ -10,6 +10,7 @@ Needs WINEPREFIX (a throwaway prefix, as scripts/test sets it), VESTRANO_BIN
 """
 import getpass
 import glob
+import hashlib
 import os
 import shutil
 import subprocess
@@ -67,13 +68,15 @@ def registro_existe(chave):
 
 
 def foto(pasta):
-    """Every file and folder below `pasta`, with its bytes."""
+    """Every file and folder below `pasta`, with its bytes' digest (a
+    difference then reads as names, not as megabytes of bytes)."""
     achados = {}
     for raiz, pastas, arquivos in os.walk(pasta):
         for nome in pastas:
             achados[os.path.relpath(os.path.join(raiz, nome), pasta)] = None
         for nome in arquivos:
-            achados[os.path.relpath(os.path.join(raiz, nome), pasta)] = ler(os.path.join(raiz, nome))
+            achados[os.path.relpath(os.path.join(raiz, nome), pasta)] = hashlib.sha256(
+                ler(os.path.join(raiz, nome))).hexdigest()
     return achados
 
 

@@ -59,7 +59,7 @@ class Verificacao(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
-        desinstalar_tudo()
+        cls.desinstalar()
         shutil.rmtree(os.path.dirname(os.path.dirname(unix(EDGE))), ignore_errors=True)
         shutil.rmtree(os.path.dirname(unix(cls.msi)), ignore_errors=True)
         shutil.rmtree(cls.obra, ignore_errors=True)
@@ -70,15 +70,19 @@ class Verificacao(unittest.TestCase):
         os.makedirs(unix(REGISTROS))
         self.addCleanup(self.encerrar)
 
-    def desinstalar(self):
+    @classmethod
+    def desinstalar(cls):
+        """No Vestrano left, as the suite found the prefix: the next suite in
+        it (the packages') counts the shortcuts."""
         desinstalar_tudo()
         # Wine's msiexec leaves, at uninstall, a file whose version block
         # changed after the install (the wrong-version case makes one), and
-        # no uninstall removes a shortcut put there by hand.
+        # no uninstall removes a shortcut put there by hand: those that
+        # instalar moved, the stop shortcut among them, and the cases' copies.
         shutil.rmtree(unix(PASTA), ignore_errors=True)
-        for qual in (0, 1):
-            if os.path.exists(self.atalho_comum(qual)):
-                os.remove(self.atalho_comum(qual))
+        for comum in cls.pastas[:2]:
+            for lnk in glob.glob(os.path.join(unix(comum), "*Vestrano Autoatendimento.lnk")):
+                os.remove(lnk)
 
     def instalar(self, propriedades):
         self.assertEqual(msiexec("/i %s /qn %s" % (self.msi, propriedades)), 0)
