@@ -52,16 +52,18 @@ std::vector<std::string> argumentosNavegador(std::string_view pasta, const Abert
   return argumentos;
 }
 
-Desfecho lancar(std::string_view modo, const std::vector<std::string>& argumentos, Processo* iniciado) {
+Lancamento lancar(std::string_view modo, const std::vector<std::string>& argumentos) {
   const Abertura abertura = lerOpcoes(modo, argumentos);
-  const std::string caminho = navegador();
-  if (caminho.empty()) {
+  Lancamento feito = {Desfecho::iniciado, abertura.endereco, navegador(), "", {}};
+  if (feito.navegador.empty()) {
     aviso(kTitulo, kSemNavegador);  // waits for the user; only then the default browser
-    abrirNoPadrao(abertura.endereco);
-    return Desfecho::semNavegador;
+    abrirNoPadrao(feito.endereco);
+    feito.desfecho = Desfecho::semNavegador;
+    return feito;
   }
-  const std::string erro = iniciarPrograma(caminho, argumentosNavegador(pastaPerfil(modo), abertura), iniciado);
-  if (erro.empty()) return Desfecho::iniciado;
-  aviso(kTitulo, std::string(kFalhaAoAbrir) + erro);
-  return Desfecho::falhou;
+  feito.erro = iniciarPrograma(feito.navegador, argumentosNavegador(pastaPerfil(modo), abertura), &feito.processo);
+  if (feito.erro.empty()) return feito;
+  aviso(kTitulo, std::string(kFalhaAoAbrir) + feito.erro);
+  feito.desfecho = Desfecho::falhou;
+  return feito;
 }

@@ -20,11 +20,17 @@ std::vector<std::string> argumentosNavegador(std::string_view pasta, const Abert
 
 // What one launch did.
 enum class Desfecho { iniciado, semNavegador, falhou };
+struct Lancamento {
+  Desfecho desfecho;
+  std::string endereco;   // the page
+  std::string navegador;  // the browser's path; empty when none was found
+  std::string erro;       // why its start failed
+  Processo processo;      // the browser process started
+};
 
 // One launch: reads the options, finds the browser and starts it; with no
 // browser, says so and hands the address to the default web browser. A
-// failed start is shown to the user. Says which of the three happened, and
-// with `iniciado`, which browser process it started.
-Desfecho lancar(std::string_view modo, const std::vector<std::string>& argumentos, Processo* iniciado = nullptr);
+// failed start is shown to the user. Says what happened.
+Lancamento lancar(std::string_view modo, const std::vector<std::string>& argumentos);
 
 #endif  // VESTRANO_LANCADOR_H_

@@ -56,7 +56,7 @@ TEST_F(LancadorTeste, PastaPerfilPorEdicao) {
 }
 
 TEST_F(LancadorTeste, IniciaOEdgeEmQuiosque) {
-  EXPECT_EQ(lancar("totem", {}), Desfecho::iniciado);
+  EXPECT_EQ(lancar("totem", {}).desfecho, Desfecho::iniciado);
   EXPECT_EQ(mundo.chamadas,
             (Chamadas{{"criarPasta", kPerfil},
                       iniciarEdge({"--user-data-dir=" + kPerfil, "--no-first-run", "--no-default-browser-check",
@@ -83,7 +83,10 @@ TEST_F(LancadorTeste, FalhaAoCriarAPastaEIgnorada) {
 
 TEST_F(LancadorTeste, FalhaAoIniciarDaUmAvisoESemMaisNada) {
   mundo.falhaIniciar = "Formato de EXE inválido para C:\\x.exe.";
-  EXPECT_EQ(lancar("totem", {}), Desfecho::falhou);
+  const Lancamento feito = lancar("totem", {});
+  EXPECT_EQ(feito.desfecho, Desfecho::falhou);
+  EXPECT_EQ(feito.erro, mundo.falhaIniciar);  // what the watchman records
+  EXPECT_EQ(feito.navegador, mundo.chamadas[1][1]);
   ASSERT_EQ(mundo.chamadas.size(), 3u);
   EXPECT_EQ(mundo.chamadas[1][0], "iniciar");
   EXPECT_EQ(mundo.chamadas[2], (std::vector<std::string>{
@@ -93,7 +96,10 @@ TEST_F(LancadorTeste, FalhaAoIniciarDaUmAvisoESemMaisNada) {
 
 TEST_F(LancadorTeste, SemNavegadorAvisaEDepoisAbreNoPadrao) {
   mundo.caminhos.clear();
-  EXPECT_EQ(lancar("totem", {"janela", "totem", "loja"}), Desfecho::semNavegador);
+  const Lancamento feito = lancar("totem", {"janela", "totem", "loja"});
+  EXPECT_EQ(feito.desfecho, Desfecho::semNavegador);
+  EXPECT_EQ(feito.navegador, "");
+  EXPECT_EQ(feito.endereco, "https://loja." + std::string(configuracao::dominio) + "/totem");
   EXPECT_EQ(mundo.chamadas,
             (Chamadas{{"aviso", "Vestrano", kSemNavegador},
                       {"iniciar", "C:\\Windows\\system32\\rundll32.exe", "url.dll,FileProtocolHandler",

@@ -5,6 +5,7 @@
 // none of them. Plain values in, plain values out, texts in UTF-8.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,8 +71,11 @@ struct FimDaEspera {
 // Waits until the browser `processo` ends, or, once it has shown a window
 // (or `prazoJanela` ms have passed without one), has none visible; or until
 // a stop or the session's end. Window events say it at once; the windows
-// are also looked at every `revisao` ms, for the event that never comes.
-FimDaEspera aguardarNavegador(unsigned long processo, unsigned prazoJanela, unsigned revisao);
+// are also looked at every `revisao` ms (every second until the first
+// window), for the event that never comes. `aoMostrar` is called once, when
+// its first window is seen.
+FimDaEspera aguardarNavegador(unsigned long processo, unsigned prazoJanela, unsigned revisao,
+                              const std::function<void()>& aoMostrar);
 
 // A pause of `milissegundos` that a stop or the session's end cuts short;
 // pausa(0) only asks whether either has come. While a session end is asked
@@ -85,5 +89,21 @@ double segundosAgora();
 // When, on segundosAgora's clock, this session last had input from a
 // person (keyboard, mouse, touch).
 double ultimaEntrada();
+
+// One record in the Application log: the id of its text in the watchman's
+// message table, its type, and the texts for %1, %2...
+enum class TipoEvento { informacao, aviso, erro };
+struct Evento {
+  unsigned id;
+  TipoEvento tipo;
+  std::vector<std::string> textos;
+};
+
+// Writes it under the source "Vestrano Autoatendimento". A failure (a source
+// that the package did not register, a full log) changes nothing.
+void registrarEvento(const Evento& evento);
+
+// The user this process runs as ("DOMINIO\nome"); empty when it cannot be told.
+std::string usuarioAtual();
 
 #endif  // VESTRANO_SISTEMA_VIGIA_H_

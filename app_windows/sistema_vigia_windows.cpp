@@ -180,7 +180,8 @@ bool terminou(const Processo& processo) {
   return acabou;
 }
 
-FimDaEspera aguardarNavegador(unsigned long processo, unsigned prazoJanela, unsigned revisao) {
+FimDaEspera aguardarNavegador(unsigned long processo, unsigned prazoJanela, unsigned revisao,
+                              const std::function<void()>& aoMostrar) {
   FimDaEspera fim;
   HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processo);
   if (!h) h = OpenProcess(SYNCHRONIZE, FALSE, processo);  // its status then stays unknown
@@ -193,11 +194,15 @@ FimDaEspera aguardarNavegador(unsigned long processo, unsigned prazoJanela, unsi
   const HWINEVENTHOOK gancho = SetWinEventHook(EVENT_OBJECT_DESTROY, EVENT_OBJECT_HIDE, nullptr, eventoDeJanela,
                                                processo, 0, WINEVENT_OUTOFCONTEXT);
   fim.mostrouJanela = temJanelaVisivel(processo);
+  if (fim.mostrouJanela) aoMostrar();
   const ULONGLONG limite = GetTickCount64() + prazoJanela;
   for (;;) {
     const HANDLE objetos[] = {h, eventoParar};
     const ULONGLONG agora = GetTickCount64();
-    const ULONGLONG resta = fim.mostrouJanela ? revisao : std::min<ULONGLONG>(revisao, limite > agora ? limite - agora : 0);
+    // Until the first window, a look each second: a window shown is not
+    // always an event that reaches us, and its moment is recorded.
+    const ULONGLONG resta =
+        fim.mostrouJanela ? revisao : std::min<ULONGLONG>({revisao, 1000, limite > agora ? limite - agora : 0});
     const DWORD r = MsgWaitForMultipleObjects(eventoParar ? 2 : 1, objetos, FALSE, static_cast<DWORD>(resta), QS_ALLINPUT);
     if (r == WAIT_OBJECT_0) {
       fim.acontecimento = Acontecimento::fimDoNavegador;
@@ -217,6 +222,7 @@ FimDaEspera aguardarNavegador(unsigned long processo, unsigned prazoJanela, unsi
     if (janelasMudaram || r == WAIT_TIMEOUT) {
       janelasMudaram = false;
       if (temJanelaVisivel(processo)) {
+        if (!fim.mostrouJanela) aoMostrar();
         fim.mostrouJanela = true;
       } else if (fim.mostrouJanela || GetTickCount64() >= limite) {  // closed, or never shown in time
         fim.acontecimento = Acontecimento::fimDoNavegador;
@@ -251,4 +257,36 @@ double ultimaEntrada() {
   // dwTime is the 32-bit tick count of that input.
   const DWORD haQuanto = static_cast<DWORD>(agora) - info.dwTime;
   return static_cast<double>(agora - haQuanto) / 1000.0;
+}
+
+void registrarEvento(const Evento& evento) {
+  // Opened once: the source stays registered for the life of the process.
+  static const HANDLE fonte = RegisterEventSourceW(nullptr, L"Vestrano Autoatendimento");
+  if (!fonte) return;
+  std::vector<std::wstring> largos;
+  for (const std::string& t : evento.textos) largos.push_back(largo(t));
+  std::vector<LPCWSTR> textos;
+  for (const std::wstring& t : largos) textos.push_back(t.c_str());
+  const WORD tipo = evento.tipo == TipoEvento::erro    ? EVENTLOG_ERROR_TYPE
+                    : evento.tipo == TipoEvento::aviso ? EVENTLOG_WARNING_TYPE
+                                                       : EVENTLOG_INFORMATION_TYPE;
+  ReportEventW(fonte, tipo, 0, evento.id, nullptr, static_cast<WORD>(textos.size()), 0,
+               textos.empty() ? nullptr : textos.data(), nullptr);
+}
+
+std::string usuarioAtual() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return std::string();
+  alignas(TOKEN_USER) char dados[256];
+  DWORD lidos = 0;
+  wchar_t nome[256], dominio[256];
+  DWORD tamanhoNome = 256, tamanhoDominio = 256;
+  SID_NAME_USE uso;
+  std::string usuario;
+  if (GetTokenInformation(token, TokenUser, dados, sizeof dados, &lidos) &&
+      LookupAccountSidW(nullptr, reinterpret_cast<TOKEN_USER*>(dados)->User.Sid, nome, &tamanhoNome, dominio,
+                        &tamanhoDominio, &uso))
+    usuario = estreito(dominio, tamanhoDominio) + "\\" + estreito(nome, tamanhoNome);
+  CloseHandle(token);
+  return usuario;
 }

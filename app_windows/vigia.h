@@ -28,5 +28,34 @@ Queda comoAcabou(const FimDaEspera& fim, bool houveEntrada);
 // once and resets the back-off; a shorter failed run waits 2 s, then twice
 // the wait before, at most 300 s.
 int esperaAposExecucao(Queda queda, double duracao, int esperaAnterior);
+constexpr int kEsperaMaxima = 300;
+
+// The watchman's events in the Application log. The ids name texts of its
+// message table (resources/vigia_eventos.mc) and are read by fleet tools:
+// never renumbered.
+constexpr unsigned kEventoInicio = 1000;        // information: it started
+constexpr unsigned kEventoAberto = 1001;        // information: the kiosk is open
+constexpr unsigned kEventoParado = 1002;        // information: stopped by "parar"
+constexpr unsigned kEventoSaiu = 2001;          // warning: the kiosk went away
+constexpr unsigned kEventoSemNavegador = 3001;  // error: no browser
+constexpr unsigned kEventoNaoAbriu = 3002;      // error: the browser could not start
+constexpr unsigned kEventoFalhando = 3003;      // error: the kiosk keeps failing
+
+Evento eventoDeInicio(const std::string& modo, const std::vector<std::string>& argumentos,
+                      const std::string& versao, const std::string& usuario);
+Evento eventoDeAbertura(const std::string& navegador, unsigned long processo, const std::string& endereco,
+                        double segundos);
+Evento eventoDeParada(const std::string& modo);
+Evento eventoSemNavegador(const std::string& modo, const std::string& endereco);
+Evento eventoDeFalhaAoAbrir(const std::string& navegador, const std::string& erro);
+
+// The kiosk gone: how (`processo` 0: no browser of the profile ever showed
+// up), how long it ran and when it reopens.
+Evento eventoDeSaida(const FimDaEspera& fim, unsigned long processo, Queda queda, double duracao, int espera);
+
+// Whether the back-off has just reached its cap: said once per row of
+// failures, with how many failed in a row and the wait.
+bool chegouAoLimite(int esperaAnterior, int espera);
+Evento eventoDeFalhas(int falhasSeguidas, int espera);
 
 #endif  // VESTRANO_VIGIA_H_

@@ -9,8 +9,11 @@
 #include "configuracao.h"
 #include "lancador.h"
 #include "linha_comando.h"
+#include "navegador.h"
+#include "opcoes.h"
 #include "sistema.h"
 #include "sistema_vigia.h"
+#include "versao.h"
 #include "vigia.h"
 
 namespace {
@@ -27,16 +30,25 @@ constexpr unsigned kRevisaoJanelas = 10000;
 // Starts the kiosk when none is on the profile (or its process shows no
 // window: a start then hands the page to it) and finds its process within
 // the bound; 0 when none showed up, or when the started browser ended and no
-// other took its place.
+// other took its place. Says which browser it is.
 unsigned long abrirQuiosque(const std::vector<std::string>& argumentos, const std::string& perfil,
-                            Acontecimento& interrupcao, bool& terminar) {
+                            Acontecimento& interrupcao, bool& terminar, std::string& programa) {
   unsigned long processo = navegadorDoPerfil(perfil);
-  if (processo && temJanelaVisivel(processo)) return processo;  // back already, perhaps by hand
-  Processo iniciado;
-  if (lancar(configuracao::modo, argumentos, &iniciado) != Desfecho::iniciado) {
-    terminar = true;  // nothing to watch: the notice was shown once
+  if (processo && temJanelaVisivel(processo)) {  // back already, perhaps by hand
+    programa = navegador();
+    return processo;
+  }
+  const Lancamento feito = lancar(configuracao::modo, argumentos);
+  programa = feito.navegador;
+  if (feito.desfecho != Desfecho::iniciado) {
+    // Nothing to watch: the notice was shown once.
+    registrarEvento(feito.desfecho == Desfecho::semNavegador
+                        ? eventoSemNavegador(std::string(configuracao::modo), feito.endereco)
+                        : eventoDeFalhaAoAbrir(feito.navegador, feito.erro));
+    terminar = true;
     return 0;
   }
+  const Processo& iniciado = feito.processo;
   const double limite = segundosAgora() + kPrazoNavegador / 1000.0;
   double fimDoIniciado = 0;
   while (!(processo = navegadorDoPerfil(perfil))) {
@@ -64,24 +76,46 @@ extern "C" int wmain(int, wchar_t**) {
   }
   if (!tornarVigiaUnico(configuracao::modo)) return 0;
   pedirReinicio(argumentos);
+  const std::string modo(configuracao::modo);
+  registrarEvento(eventoDeInicio(modo, argumentos, VESTRANO_VERSAO_TEXTO, usuarioAtual()));
+  // Nothing is written on the way out of a session: it is never held up.
+  const auto fim = [&](Acontecimento a) {
+    if (a == Acontecimento::parar) registrarEvento(eventoDeParada(modo));
+    return 0;
+  };
 
   const std::string perfil = caminhoAbsoluto(pastaPerfil(configuracao::modo));
-  int espera = 0;
+  const std::string pagina = lerOpcoes(configuracao::modo, argumentos).endereco;
+  int espera = 0, falhas = 0;
   for (;;) {
     // Nothing is started once a stop or the session's end has come, nor
     // while the session's end is asked.
-    if (pausa(0) != Acontecimento::tempo) return 0;
+    if (const Acontecimento a = pausa(0); a != Acontecimento::tempo) return fim(a);
     Acontecimento acontecimento = Acontecimento::tempo;
     bool terminar = false;
+    std::string programa;
     const double inicio = segundosAgora();
-    const unsigned long processo = abrirQuiosque(argumentos, perfil, acontecimento, terminar);
-    if (terminar || acontecimento == Acontecimento::parar || acontecimento == Acontecimento::fimDaSessao) return 0;
+    const unsigned long processo = abrirQuiosque(argumentos, perfil, acontecimento, terminar, programa);
+    if (terminar) return 0;
+    if (acontecimento != Acontecimento::tempo) return fim(acontecimento);
     // A browser that never showed up counts as a run that failed at once.
-    FimDaEspera fim;
-    if (processo) fim = aguardarNavegador(processo, kPrazoNavegador, kRevisaoJanelas);
-    if (fim.acontecimento == Acontecimento::parar || fim.acontecimento == Acontecimento::fimDaSessao) return 0;
-    const Queda queda = comoAcabou(fim, ultimaEntrada() >= inicio);
-    espera = esperaAposExecucao(queda, processo ? segundosAgora() - inicio : 0, espera);
-    if (espera > 0 && pausa(static_cast<unsigned>(espera) * 1000) != Acontecimento::tempo) return 0;
+    FimDaEspera espero;
+    if (processo)
+      espero = aguardarNavegador(processo, kPrazoNavegador, kRevisaoJanelas, [&] {
+        registrarEvento(eventoDeAbertura(programa, processo, pagina, segundosAgora() - inicio));
+      });
+    if (espero.acontecimento == Acontecimento::parar || espero.acontecimento == Acontecimento::fimDaSessao)
+      return fim(espero.acontecimento);
+    const Queda queda = comoAcabou(espero, ultimaEntrada() >= inicio);
+    const double duracao = processo ? segundosAgora() - inicio : 0;
+    const int anterior = espera;
+    espera = esperaAposExecucao(queda, duracao, espera);
+    falhas = espera > 0 ? falhas + 1 : 0;
+    registrarEvento(eventoDeSaida(espero, processo, queda, duracao, espera));
+    if (chegouAoLimite(anterior, espera)) registrarEvento(eventoDeFalhas(falhas, espera));
+    if (espera > 0) {
+      if (const Acontecimento a = pausa(static_cast<unsigned>(espera) * 1000); a != Acontecimento::tempo)
+        return fim(a);
+    }
   }
 }

@@ -68,8 +68,30 @@ class Artefato(unittest.TestCase):
 
     def test_tudo_em_portugues_do_brasil(self):
         self.assertTrue(self.recursos)
+        tabela = pefile.RESOURCE_TYPE["RT_MESSAGETABLE"]
         for tipo, nome, lingua, _ in self.recursos:
-            self.assertEqual(lingua, LINGUA, "resource %s/%s" % (tipo, nome))
+            if tipo != tabela:
+                self.assertEqual(lingua, LINGUA, "resource %s/%s" % (tipo, nome))
+
+    def test_tabela_de_eventos(self):
+        # Only the watchman has one: Portuguese (Brazil), and the same as
+        # language-neutral, which Windows finds whatever its own language.
+        # (Wine's FormatMessage falls back to any language, so only the file
+        # shows this.)
+        tabelas = {lingua: dados for tipo, _, lingua, dados in self.recursos
+                   if tipo == pefile.RESOURCE_TYPE["RT_MESSAGETABLE"]}
+        if programa() != "Vestrano-Vigia":
+            self.assertEqual(tabelas, {})
+            return
+        self.assertEqual(set(tabelas), {LINGUA, 0})
+        self.assertEqual(tabelas[LINGUA], tabelas[0])
+        # Its blocks: the ids of the events, a run each.
+        blocos = struct.unpack_from("<I", tabelas[0])[0]
+        ids = set()
+        for b in range(blocos):
+            primeiro, ultimo, _ = struct.unpack_from("<III", tabelas[0], 4 + 12 * b)
+            ids |= set(range(primeiro, ultimo + 1))
+        self.assertEqual(ids, {1000, 1001, 1002, 2001, 3001, 3002, 3003})
 
     def test_icone(self):
         grupos = self.do_tipo(pefile.RESOURCE_TYPE["RT_GROUP_ICON"])

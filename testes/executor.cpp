@@ -37,6 +37,10 @@
 //     "pergunta-app" (the same from Restart Manager, ENDSESSION_CLOSEAPP:
 //     an installer replacing a file in use), "fim" (WM_ENDSESSION, TRUE)
 //     and "cancelada" (WM_ENDSESSION, FALSE: the end was called off).
+//   executor --mensagem ARQUIVO IDIOMA ID [TEXTO...]
+//     prints, in UTF-8, the text ID of ARQUIVO's message table in language
+//     IDIOMA (hexadecimal, 0 for neutral) with these texts for %1, %2...,
+//     as the Event Log renders an event; exit 1 when it has none.
 //   executor --usuario
 //     prints this process's user, as a SID string.
 //   executor --seguranca NOME
@@ -193,6 +197,21 @@ int sessao(const std::wstring& classe, wchar_t** etapas, int quantas) {
   return achadas > 0 ? 0 : 1;
 }
 
+int mensagem(const std::wstring& arquivo, const std::wstring& idioma, const std::wstring& id, wchar_t** textos) {
+  const HMODULE modulo =
+      LoadLibraryExW(arquivo.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  if (!modulo) return 2;
+  wchar_t* texto = nullptr;
+  const DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_ARGUMENT_ARRAY, modulo,
+      std::wcstoul(id.c_str(), nullptr, 10), std::wcstoul(idioma.c_str(), nullptr, 16),
+      reinterpret_cast<wchar_t*>(&texto), 0, reinterpret_cast<va_list*>(textos));
+  if (n > 0) std::fputs(utf8(std::wstring(texto, n)).c_str(), stdout);
+  LocalFree(texto);
+  FreeLibrary(modulo);
+  return n > 0 ? 0 : 1;
+}
+
 int usuario() {
   HANDLE token = nullptr;
   if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return 1;
@@ -232,6 +251,7 @@ int wmain(int argc, wchar_t** argv) {
   if (argc >= 4 && std::wstring(argv[1]) == L"--sessao") return sessao(argv[2], argv + 3, argc - 3);
   if (argc == 3 && std::wstring(argv[1]) == L"--seguranca") return seguranca(argv[2]);
   if (argc == 2 && std::wstring(argv[1]) == L"--usuario") return usuario();
+  if (argc >= 5 && std::wstring(argv[1]) == L"--mensagem") return mensagem(argv[2], argv[3], argv[4], argv + 5);
   if (argc == 4 && std::wstring(argv[1]) == L"--encerrar") return encerrar(std::wcstoul(argv[2], nullptr, 10), argv[3]);
   if (argc == 3 && std::wstring(argv[1]) == L"--vigiado") return vigiado(std::wcstoul(argv[2], nullptr, 10));
   if (argc == 3 && std::wstring(argv[1]) == L"--vigia") return vigia(argv[2]);

@@ -9,6 +9,7 @@ VESTRANO_BIN, VESTRANO_MODO, VESTRANO_DOMINIO.
 """
 import glob
 import os
+import re
 import shutil
 import subprocess
 import time
@@ -55,6 +56,12 @@ def fechar_como_pessoa():
                     "key", "alt+F4"], capture_output=True, timeout=30)
 
 
+def desescapar(c):
+    """One of Wine's escapes in a traced string."""
+    e = c.group(1)
+    return chr(int(e.lstrip("x"), 16)) if len(e) > 1 else {"n": "\n", "r": "\r", "t": "\t"}.get(e, e)
+
+
 class Cena:
     """A folder of its own under C:\\vw: the watchman, the stand-in at Edge's
     path, a profile base and the records."""
@@ -93,20 +100,44 @@ class Cena:
             comando += ["--unset", nome] if valor is None else ["--set", "%s=%s" % (nome, valor)]
         return ["wine"] + comando + ["--", programa] + argumentos
 
-    def em_fundo(self, programa, argumentos, extra=None):
+    def em_fundo(self, programa, argumentos, extra=None, erros=None, wine=None):
         """Starts a program that stays; its process id. Only the first line
         is read: the program keeps the executor's output open."""
         p = subprocess.Popen(self.linha(programa, list(argumentos), extra=extra), stdout=subprocess.PIPE,
-                             stderr=subprocess.DEVNULL)
+                             stderr=erros or subprocess.DEVNULL, env=dict(os.environ, **(wine or {})))
         pid = int(p.stdout.readline())
         p.stdout.close()
         p.wait(timeout=60)
         return pid
 
     def iniciar_vigia(self, argumentos=(), extra=None):
-        pid = self.em_fundo(self.vigia, argumentos, extra)
+        # Wine stores no event, but traces each ReportEventW call: its type
+        # and id (fixme:advapi), then each string (eventlog channel).
+        with open(unix(self.raiz + r"\eventos.log"), "ab") as erros:
+            pid = self.em_fundo(self.vigia, argumentos, extra, erros, {"WINEDEBUG": "fixme+advapi,+eventlog"})
         self.pids.append(pid)
         return pid
+
+    def eventos(self):
+        """The watchman's events so far: (id, type, strings), oldest first;
+        type 4 information, 2 warning, 1 error."""
+        achados = []
+        with open(unix(self.raiz + r"\eventos.log"), encoding="utf-8", errors="replace") as f:
+            for linha in f:
+                m = re.search(r"ReportEventW \(\w+,0x(\w+),0x\w+,0x(\w+),", linha)
+                if m:
+                    achados.append((int(m.group(2), 16), int(m.group(1), 16), []))
+                    continue
+                m = re.search(r":eventlog:ReportEventW L\"(.*)\"$", linha)
+                if m and achados:
+                    achados[-1][2].append(re.sub(r'\\(x?[0-9a-f]{4}|.)', desescapar, m.group(1)))
+        return achados
+
+    def esperar_evento(self, id, n=1, segundos=60):
+        """Waits for the n-th event `id`; that event."""
+        todos = esperar(lambda: [e for e in self.eventos() if e[0] == id][n - 1:], segundos)
+        assert todos, "no event %d (#%d) in %s" % (id, n, self.eventos())
+        return todos[0]
 
     def parar_vigia(self):
         subprocess.run(self.linha(self.vigia, ["parar"], fundo=False), capture_output=True, timeout=120)
@@ -276,6 +307,62 @@ class Vigia(unittest.TestCase):
         self.assertFalse(vivo(vigia))
         self.assertTrue(vivo(pid), "parar closed the browser")
 
+    def test_eventos_de_uma_vida(self):
+        vigia = self.cena.iniciar_vigia(["totem", "loja-12"])
+        self.inicio(1)
+        pid = self.cena.inicios()[0][0]
+        inicio = self.cena.esperar_evento(1000)
+        self.assertEqual(inicio[1], 4)
+        self.assertEqual(inicio[2][:3], [MODO, "totem loja-12", "1.0.0.0"])
+        self.assertTrue(inicio[2][3], "no user")
+        aberto = self.cena.esperar_evento(1001)
+        self.assertEqual(aberto[1], 4)
+        edge = self.cena.ambiente["ProgramFiles(x86)"] + "\\" + EDGE
+        self.assertEqual(aberto[2][:3], [edge, str(pid), "https://loja-12.%s/totem" % DOMINIO])
+        float(aberto[2][3])  # seconds
+        # Killed: a warning with its status, and the back-off.
+        self.matar(pid)
+        saiu = self.cena.esperar_evento(2001)
+        self.assertEqual(saiu[1], 2)
+        self.assertEqual(saiu[2][0], "o navegador terminou com o status 1")
+        self.assertEqual(saiu[2][2], "em 2 s")
+        # Closed by a person: reopened now.
+        self.inicio(2)
+        self.cena.esperar_evento(1001, 2)
+        self.esperar_vigia(self.cena.inicios()[-1][0])
+        fechar_como_pessoa()
+        saiu = self.cena.esperar_evento(2001, 2)
+        self.assertEqual((saiu[2][0], saiu[2][2]), ("fechado por uma pessoa", "agora"))
+        self.inicio(3)
+        self.cena.esperar_evento(1001, 3)
+        # Stopped: the last word.
+        self.assertTrue(self.cena.parar_vigia())
+        self.assertEqual(self.cena.eventos()[-1], (1002, 4, [MODO]))
+        self.assertFalse(vivo(vigia))
+
+    def test_textos_dos_eventos(self):
+        # Each id of the built watchman's message table, rendered with its
+        # strings as the Event Log does, in Portuguese (Brazil) and neutral.
+        casos = {
+            1000: (["totem", "totem loja-12", "1.0.0.0", r"LOJA\caixa"], "O vigia do Vestrano Autoatendimento começou."),
+            1001: ([r"C:\x\msedge.exe", "5012", "https://a/totem", "1.8"], "O quiosque está aberto."),
+            1002: (["totem"], 'O vigia foi parado ("parar") e não reabre mais o quiosque.'),
+            2001: (["fechado por uma pessoa", "2.5", "agora"], "O quiosque saiu: fechado por uma pessoa."),
+            3001: (["totem", "https://a/painel"], "Nenhum navegador encontrado: nem o Microsoft Edge nem o Google Chrome."),
+            3002: ([r"C:\x\msedge.exe", "Acesso negado."], "O navegador não abriu."),
+            3003: (["9", "300"], "O quiosque continua falhando: 9 execuções seguidas falharam."),
+        }
+        for id, (textos, primeira) in casos.items():
+            for idioma in ("416", "0"):
+                with self.subTest(id=id, idioma=idioma):
+                    r = executor("--mensagem", VIGIA, idioma, str(id), *textos)
+                    self.assertEqual(r.returncode, 0)
+                    texto = r.stdout.decode("utf-8")
+                    self.assertEqual(texto.splitlines()[0], primeira)
+                    for t in textos:
+                        self.assertIn(t, texto)
+                    self.assertNotRegex(texto, r"%\d")
+
     def test_fim_da_sessao_encerra_o_vigia(self):
         # A logoff, and Restart Manager closing it for an installer.
         for pergunta in ("pergunta", "pergunta-app"):
@@ -286,6 +373,8 @@ class Vigia(unittest.TestCase):
                 self.assertTrue(sessao(pergunta, "fim"))
                 self.assertTrue(esperar(lambda: not vivo(vigia), 30), "the watchman still runs")
                 self.assertEqual(len(self.cena.inicios()), 1)
+                # Nothing written on the way out: its last event is the kiosk's opening.
+                self.assertEqual(self.cena.eventos()[-1][0], 1001)
 
     def test_fim_da_sessao_cancelado_volta_a_vigiar(self):
         for pergunta in ("pergunta", "pergunta-app"):
@@ -401,17 +490,25 @@ class VigiaSemQuiosque(unittest.TestCase):
         self.assertTrue(fechar_caixa())
         self.assertTrue(esperar(lambda: not vivo(vigia), 30), "the watchman still runs")
         self.assertIsNone(caixa_aberta(), "a second notice")
+        return cena.eventos()
 
     def test_sem_navegador(self):
         if os.path.exists(self.registro):
             os.remove(self.registro)
-        self.um_aviso_e_fim(Cena(navegador=False))
+        eventos = self.um_aviso_e_fim(Cena(navegador=False))
         self.assertTrue(esperar(lambda: os.path.exists(self.registro), 30))
         with open(self.registro) as f:
             self.assertEqual(f.read().splitlines(), ["https://%s/painel" % DOMINIO])
+        self.assertEqual([e[0] for e in eventos], [1000, 3001])
+        self.assertEqual(eventos[-1][1:], (1, [MODO, "https://%s/painel" % DOMINIO]))
 
     def test_navegador_que_nao_abre(self):
-        self.um_aviso_e_fim(Cena(vazio=True))
+        cena = Cena(vazio=True)
+        eventos = self.um_aviso_e_fim(cena)
+        self.assertEqual([e[0] for e in eventos], [1000, 3002])
+        caminho, erro = eventos[-1][2]
+        self.assertEqual((eventos[-1][1], caminho), (1, cena.ambiente["ProgramFiles(x86)"] + "\\" + EDGE))
+        self.assertTrue(erro, "no error text")
 
 
 if __name__ == "__main__":
