@@ -75,6 +75,29 @@ class Fluxo(unittest.TestCase):
         self.assertIn("pacotes-seguinte", passos[parada])
         self.assertIn("/x ", passos[parada])
 
+    def test_eventos_e_script_de_deteccao(self):
+        # The events are read while the watchman's message file is installed:
+        # after the check (which closes the kiosk once) and before the
+        # uninstall; the detection script is the one that the release put in
+        # pacotes/, uploaded whole, and runs under Windows PowerShell 5.1.
+        with open(FLUXO) as f:
+            fluxo = yaml.safe_load(f)
+        self.assertTrue(any("scripts/release --saida pacotes\n" in p.get("run", "")
+                            for p in fluxo["jobs"]["construir"]["steps"]))
+        self.assertTrue(any(p.get("uses", "").startswith("actions/upload-artifact") and p["with"]["path"] == "pacotes/"
+                            for p in fluxo["jobs"]["construir"]["steps"]))
+        passos = [p.get("run", "") for p in fluxo["jobs"]["windows"]["steps"]]
+        verificacao = next(i for i, r in enumerate(passos) if "Vestrano-Verificacao.exe" in r and "--abrir" in r)
+        eventos = next(i for i, r in enumerate(passos) if "Get-WinEvent" in r)
+        parada = next(i for i, r in enumerate(passos) if "-ArgumentList parar" in r)
+        self.assertLess(verificacao, eventos)
+        self.assertLess(eventos, parada)
+        self.assertIn("ProviderName = $fonte", passos[eventos])
+        self.assertIn("$exigidos = 1000, 1001, 2001", passos[eventos])
+        self.assertIn("The description for Event ID", passos[eventos])
+        self.assertIn("& powershell.exe -NoProfile -ExecutionPolicy Bypass -File \"$PWD\\pacotes\\Detectar-Vestrano.ps1\"",
+                      passos[eventos])
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -36,6 +36,9 @@ ATALHO_PARAR = "Parar o Vestrano Autoatendimento.lnk"
 EDGE = r"C:\Program Files (x86)\Microsoft\Edge\Application\msedge.exe"
 PERFIL = r"C:\users\%s\AppData\Local\Vestrano\navegador-totem"
 CHAVE = r"HKLM\Software\Vestrano"
+# The watchman's Event Log source, which the package registers.
+FONTE = r"SYSTEM\CurrentControlSet\Services\EventLog\Application\Vestrano Autoatendimento"
+DETECCAO = "Detectar-Vestrano.ps1"
 SENHA = 'senha de teste ç "x"'
 
 
@@ -65,6 +68,19 @@ def atalho(arquivo):
 
 def registro_existe(chave):
     return subprocess.run(["wine", "reg", "query", chave], capture_output=True).returncode == 0
+
+
+def valores_do_registro(chave):
+    """{name: (type, data)} of a key's values, as reg query prints them; None without the key."""
+    r = subprocess.run(["wine", "reg", "query", chave], capture_output=True)
+    if r.returncode != 0:
+        return None
+    valores = {}
+    for linha in r.stdout.decode("utf-8", "replace").splitlines():
+        partes = linha.strip().split("    ")
+        if len(partes) == 3 and partes[1].startswith("REG_"):
+            valores[partes[0]] = (partes[1], partes[2])
+    return valores
 
 
 def foto(pasta):
@@ -334,6 +350,32 @@ class Pacotes(unittest.TestCase):
         self.assertFalse(registro_existe(r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\%s" % codigo))
         self.assertTrue(os.path.isdir(perfil), "the browser profile is the store's data")
 
+    def test_registra_a_fonte_de_eventos(self):
+        # Registered at install (only an administrator can), kept through an
+        # upgrade, removed at uninstall with its key.
+        aplicativos = r"HKLM\SYSTEM\CurrentControlSet\Services\EventLog\Application"
+        havia = registro_existe(aplicativos)
+        self.assertIsNone(valores_do_registro("HKLM\\" + FONTE))
+        esperado = {"EventMessageFile": ("REG_EXPAND_SZ", VIGIA), "TypesSupported": ("REG_DWORD", "0x7")}
+        self.assertEqual(msiexec('/i %s /qn VIGIA=0 ARGUMENTOS="totem loja-12"' % self.pacote("totem")), 0)
+        self.assertEqual(valores_do_registro("HKLM\\" + FONTE), esperado)
+        self.assertEqual(msiexec("/i %s /qn" % self.pacote("totem", N1)), 0)
+        self.assertEqual(valores_do_registro("HKLM\\" + FONTE), esperado)
+        codigo, = produto_codigos()
+        self.assertEqual(msiexec("/x %s /qn" % codigo), 0)
+        self.assertIsNone(valores_do_registro("HKLM\\" + FONTE))
+        self.assertEqual(registro_existe(aplicativos), havia)  # the log's own key is not ours to remove
+
+    def test_script_de_deteccao_ao_lado_dos_pacotes(self):
+        # The file that the release places is the repository's, ASCII (so
+        # PowerShell 5.1 reads it alike with or without a byte-order mark).
+        for pasta in (self.release, self.release_n1):
+            with self.subTest(pasta=os.path.basename(pasta)):
+                dados = ler(os.path.join(pasta, DETECCAO))
+                self.assertEqual(dados, ler(os.path.join(RAIZ, "instalador", DETECCAO)))
+                dados.decode("ascii")
+                self.assertIn(b"'Vestrano Autoatendimento'", dados)
+
     def test_pacote_declarado(self):
         msi = os.path.join(self.release, "Vestrano-Autoatendimento-totem-%s.msi" % N)
         propriedades = {linha[0]: linha[1] for linha in tabela(msi, "Property")}
@@ -395,8 +437,16 @@ class Pacotes(unittest.TestCase):
                 saida = subprocess.run(["msiinfo", "export", msi, "_ForceCodepage"], capture_output=True,
                                        check=True).stdout.decode()
                 self.assertEqual(saida.replace("\0", "").split(), ["1252", "_ForceCodepage"])
+            registro = tabela(msi, "Registry")
             with self.subTest(versao=versao, regra="registry roots"):
-                self.assertEqual({l[1] for l in tabela(msi, "Registry")}, {"-1"})
+                # HKMU for what the package keeps; the Event Log reads its sources under HKLM alone.
+                self.assertEqual({(l[5], l[1]) for l in registro if l[5] == "Vigia"}, {("Vigia", "2")})
+                self.assertEqual({l[1] for l in registro if l[5] != "Vigia"}, {"-1"})
+            with self.subTest(versao=versao, regra="event log source"):
+                # "#%": REG_EXPAND_SZ, as the Event Log reads EventMessageFile; "#7": a REG_DWORD.
+                self.assertEqual(sorted((l[1], l[2], l[3], l[4], l[5]) for l in registro if "EventLog" in l[2]),
+                                 [("2", FONTE, "EventMessageFile", "#%[#Vigia]", "Vigia"),
+                                  ("2", FONTE, "TypesSupported", "#7", "Vigia")])
             with self.subTest(versao=versao, regra="short and long names"):
                 nomes = [a[2] for a in arquivos.values()] + [l[2] for l in tabela(msi, "Shortcut")]
                 for nome in nomes:
@@ -466,7 +516,7 @@ class Pacotes(unittest.TestCase):
                                    capture_output=True)
                 self.assertEqual(r.returncode, 0, r.stderr.decode())
                 esperados = {os.path.join(saida, n) for n in (
-                    "Vestrano-Verificacao.exe", "totem/Vestrano-Autoatendimento.exe", "totem/Vestrano-Vigia.exe",
+                    "Vestrano-Verificacao.exe", DETECCAO, "totem/Vestrano-Autoatendimento.exe", "totem/Vestrano-Vigia.exe",
                     "Vestrano-Autoatendimento-totem-%s.msi" % N)}
                 if "totem-x" in edicoes:
                     esperados |= {os.path.join(saida, n) for n in (
