@@ -25,6 +25,49 @@ struct ValorRegistro {
 };
 ValorRegistro lerRegistroDaMaquina(std::string_view chave, std::string_view nome);
 
+// Whether a key of HKEY_LOCAL_MACHINE's 64-bit view exists.
+bool chaveDaMaquinaExiste(std::string_view chave);
+
+// A REG_DWORD value of HKEY_LOCAL_MACHINE's 64-bit view; `existe` false
+// when the key or the value is missing, or the value is of another type.
+struct NumeroRegistro {
+  bool existe;
+  unsigned long valor;
+};
+NumeroRegistro lerNumeroDoRegistroDaMaquina(std::string_view chave, std::string_view nome);
+
+// A text with its %VARIAVEIS% expanded as this process's environment has
+// them (as a REG_EXPAND_SZ value is read); the text as it is when it cannot.
+std::string expandirAmbiente(std::string_view texto);
+
+// An event of the Application log, as ReadEventLogW gives it: its record
+// number, its id (the low 16 bits: what the Event Viewer shows), the whole
+// id (what the message file is keyed by), when it was written (seconds
+// since 1970, UTC) and its insertion strings.
+struct EventoDoLog {
+  unsigned long numero, id, idCompleto;
+  long long quando;
+  std::vector<std::string> textos;
+};
+
+// The Application log's events of one source. `estado`: `lido` when the log
+// was read to its end; `vazio` when it opened and holds no event of any
+// source (see lerEventosDaFonte); `ilegivel` when it could not be opened or
+// read, with `erro` saying why.
+enum class EstadoDoLog { lido, vazio, ilegivel };
+struct LogDeEventos {
+  EstadoDoLog estado;
+  std::string erro;
+  std::vector<EventoDoLog> eventos;
+};
+LogDeEventos lerEventosDaFonte(std::string_view fonte);
+
+// An event's text, as the Event Viewer renders it: the message of
+// `idCompleto` in the first of `arquivos` (an EventMessageFile value,
+// expanded: paths separated by ';') that has it, with the insertion strings
+// in place. Empty when none has it or none can be loaded.
+std::string textoDoEvento(std::string_view arquivos, unsigned long idCompleto, const std::vector<std::string>& textos);
+
 // The installed products of an UpgradeCode, as Windows Installer lists them.
 struct Produto {
   std::string codigo, nome, versao;

@@ -57,6 +57,126 @@ ValorRegistro lerRegistroDaMaquina(std::string_view chave, std::string_view nome
   return {true, estreito(valor.c_str(), wcslen(valor.c_str()))};
 }
 
+bool chaveDaMaquinaExiste(std::string_view chave) {
+  HKEY h;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, largo(chave).c_str(), 0, KEY_QUERY_VALUE, &h) != ERROR_SUCCESS) return false;
+  RegCloseKey(h);
+  return true;
+}
+
+NumeroRegistro lerNumeroDoRegistroDaMaquina(std::string_view chave, std::string_view nome) {
+  DWORD valor = 0, tamanho = sizeof valor;
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, largo(chave).c_str(), largo(nome).c_str(), RRF_RT_REG_DWORD, nullptr, &valor,
+                   &tamanho) != ERROR_SUCCESS)
+    return {false, 0};
+  return {true, valor};
+}
+
+std::string expandirAmbiente(std::string_view texto) {
+  const std::wstring t = largo(texto);
+  const DWORD tamanho = ExpandEnvironmentStringsW(t.c_str(), nullptr, 0);
+  if (tamanho == 0) return std::string(texto);
+  std::wstring expandido(tamanho, L'\0');
+  if (ExpandEnvironmentStringsW(t.c_str(), expandido.data(), tamanho) == 0) return std::string(texto);
+  return estreito(expandido.c_str(), wcslen(expandido.c_str()));
+}
+
+LogDeEventos lerEventosDaFonte(std::string_view fonte) {
+  LogDeEventos log = {EstadoDoLog::ilegivel, "", {}};
+  const HANDLE h = OpenEventLogW(nullptr, L"Application");
+  if (!h) {
+    log.erro = "o log Application não abriu (erro " + std::to_string(GetLastError()) + ")";
+    return log;
+  }
+  // Windows' own count, to hold the reading against: GetNumberOfEventLogRecords.
+  DWORD total = 0;
+  const bool contou = GetNumberOfEventLogRecords(h, &total);
+  const std::wstring nome = largo(fonte);
+  std::vector<BYTE> memoria(64 * 1024);
+  unsigned long lidos = 0;
+  DWORD erro = ERROR_SUCCESS;
+  // Backwards: the newest first. The whole log is read (a few MB at most):
+  // its order is the order of writing, not of TimeGenerated, which a clock
+  // set back can make go backwards.
+  for (;;) {
+    DWORD bytes = 0, precisa = 0;
+    if (!ReadEventLogW(h, EVENTLOG_SEQUENTIAL_READ | EVENTLOG_BACKWARDS_READ, 0, memoria.data(),
+                       static_cast<DWORD>(memoria.size()), &bytes, &precisa)) {
+      erro = GetLastError();
+      if (erro == ERROR_INSUFFICIENT_BUFFER && precisa > memoria.size()) {
+        memoria.resize(precisa);
+        continue;
+      }
+      break;
+    }
+    for (DWORD posicao = 0; posicao + sizeof(EVENTLOGRECORD) <= bytes;) {
+      const auto* registro = reinterpret_cast<const EVENTLOGRECORD*>(memoria.data() + posicao);
+      if (registro->Length < sizeof(EVENTLOGRECORD) || posicao + registro->Length > bytes) break;
+      ++lidos;
+      const auto* origem = reinterpret_cast<const wchar_t*>(registro + 1);
+      if (_wcsicmp(origem, nome.c_str()) == 0) {
+        EventoDoLog evento = {registro->RecordNumber, registro->EventID & 0xFFFF, registro->EventID,
+                              static_cast<long long>(registro->TimeGenerated), {}};
+        const auto* texto = reinterpret_cast<const wchar_t*>(reinterpret_cast<const BYTE*>(registro) +
+                                                             registro->StringOffset);
+        for (WORD i = 0; i < registro->NumStrings; ++i) {
+          const size_t n = wcslen(texto);
+          evento.textos.push_back(estreito(texto, n));
+          texto += n + 1;
+        }
+        log.eventos.push_back(std::move(evento));
+      }
+      posicao += registro->Length;
+    }
+  }
+  CloseEventLog(h);
+  if (erro != ERROR_HANDLE_EOF) {
+    log.erro = "a leitura do log Application parou (erro " + std::to_string(erro) + ")";
+  } else if (lidos == 0 && contou && total > 0) {
+    log.erro = "o log Application diz ter " + std::to_string(total) + " eventos, mas nenhum pôde ser lido";
+  } else {
+    // Nothing at all, of any source: a Windows in use always has some
+    // (its own services write there at every start), so an empty log is
+    // one that this system does not keep (Wine's answers as if empty) or
+    // that was just cleared. Either way no record of the watchman's was
+    // read: the report must not count that as none.
+    log.estado = lidos == 0 ? EstadoDoLog::vazio : EstadoDoLog::lido;
+  }
+  return log;
+}
+
+std::string textoDoEvento(std::string_view arquivos, unsigned long idCompleto, const std::vector<std::string>& textos) {
+  std::vector<std::wstring> largos;
+  for (const std::string& t : textos) largos.push_back(largo(t));
+  // A message may name more insertions than the event carries: those read
+  // as empty, never past the array.
+  std::vector<DWORD_PTR> argumentos(99, reinterpret_cast<DWORD_PTR>(L""));
+  for (size_t i = 0; i < largos.size() && i < argumentos.size(); ++i)
+    argumentos[i] = reinterpret_cast<DWORD_PTR>(largos[i].c_str());
+  std::string_view resto = arquivos;
+  while (!resto.empty()) {
+    const size_t fim = resto.find(';');
+    std::string_view arquivo = resto.substr(0, fim);
+    resto = fim == std::string_view::npos ? std::string_view() : resto.substr(fim + 1);
+    while (!arquivo.empty() && arquivo.front() == ' ') arquivo.remove_prefix(1);
+    while (!arquivo.empty() && arquivo.back() == ' ') arquivo.remove_suffix(1);
+    if (arquivo.empty()) continue;
+    // As data: its message table only; no code of it runs, nothing it imports loads.
+    const HMODULE modulo = LoadLibraryExW(largo(arquivo).c_str(), nullptr,
+                                          LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!modulo) continue;
+    wchar_t* mensagem = nullptr;
+    const DWORD n = FormatMessageW(
+        FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_ARGUMENT_ARRAY, modulo,
+        idCompleto, 0, reinterpret_cast<LPWSTR>(&mensagem), 0, reinterpret_cast<va_list*>(argumentos.data()));
+    std::string texto = n ? estreito(mensagem, n) : "";
+    LocalFree(mensagem);
+    FreeLibrary(modulo);
+    if (!texto.empty()) return texto;
+  }
+  return "";
+}
+
 std::vector<Produto> produtosInstalados(std::string_view upgradeCode) {
   using Enumerar = UINT(WINAPI*)(LPCWSTR, DWORD, DWORD, LPWSTR);
   using Informacao = UINT(WINAPI*)(LPCWSTR, LPCWSTR, LPWSTR, LPDWORD);

@@ -10,6 +10,8 @@ std::string linhaDoRelatorio(const Resultado& resultado) {
 
 std::string linhaDeAviso(std::string_view texto) { return "AVISO  " + std::string(texto) + "\n"; }
 
+std::string linhaDeInformacao(std::string_view texto) { return "info   " + std::string(texto) + "\n"; }
+
 std::string linhaDoResultado(int falhas, int avisos) {
   const auto contar = [](int n, const char* um, const char* varios) {
     return std::to_string(n) + " " + (n == 1 ? um : varios);
@@ -66,6 +68,103 @@ Resultado conferirAtalhoDeixadoDeFora(std::string_view nome, std::string_view ar
   if (lido.existe)
     return {false, texto + "\"" + lido.alvo + "\"; não devia existir: o pacote foi instalado com " + std::string(pedido)};
   return {true, texto + "nenhum, como pedido (" + std::string(pedido) + ")"};
+}
+
+Resultado conferirFonteDeEventos(bool chaveExiste, const ValorRegistro& arquivo, std::string_view expandido,
+                                 const NumeroRegistro& tipos, std::string_view vigia) {
+  const std::string texto = "fonte de eventos \"" + std::string(kFonteDeEventos) + "\": ";
+  const std::string semTextos = "; o Visualizador de Eventos não mostra os textos do vigia";
+  if (!chaveExiste) return {false, texto + "não registrada (sem a chave HKLM\\" + kChaveDaFonte + ")" + semTextos};
+  if (!arquivo.existe || expandido.empty()) return {false, texto + "registrada sem EventMessageFile" + semTextos};
+  // As written, when an environment variable made it differ.
+  const std::string indica = std::string(expandido) + (arquivo.texto != expandido ? " (" + arquivo.texto + ")" : "");
+  bool temOVigia = false;
+  for (size_t inicio = 0; inicio <= expandido.size();) {
+    size_t fim = expandido.find(';', inicio);
+    if (fim == std::string_view::npos) fim = expandido.size();
+    std::string_view um = expandido.substr(inicio, fim - inicio);
+    while (!um.empty() && um.front() == ' ') um.remove_prefix(1);
+    while (!um.empty() && um.back() == ' ') um.remove_suffix(1);
+    temOVigia = temOVigia || mesmoCaminho(um, vigia);
+    inicio = fim + 1;
+  }
+  if (!temOVigia)
+    return {false, texto + "EventMessageFile indica " + indica + "; devia indicar " + std::string(vigia) + semTextos};
+  if (!tipos.existe || tipos.valor != 7)
+    return {false, texto + "textos em " + indica + ", mas TypesSupported " +
+                       (tipos.existe ? "é " + std::to_string(tipos.valor) : std::string("está ausente")) +
+                       " (devia ser 7: erro, aviso e informação)"};
+  return {true, texto + "registrada, textos em " + indica};
+}
+
+ResumoDoVigia resumirUltimas24h(const std::vector<EventoDoLog>& eventos, long long agora) {
+  ResumoDoVigia resumo = {0, 0, 0, 0, nullptr};
+  for (const EventoDoLog& evento : eventos) {
+    // A clock set back leaves events "in the future": recent all the same.
+    if (evento.quando <= agora - 24 * 60 * 60) continue;
+    ++resumo.total;
+    if (evento.id == 1001) ++resumo.abertos;
+    if (evento.id == 2001) ++resumo.saidas;
+    if (evento.id >= 3001 && evento.id <= 3003) {
+      ++resumo.erros;
+      if (!resumo.ultimoErro || evento.numero > resumo.ultimoErro->numero) resumo.ultimoErro = &evento;
+    }
+  }
+  return resumo;
+}
+
+namespace {
+
+std::string vezes(int n, const char* um, const char* varios) {
+  return std::to_string(n) + " " + (n == 1 ? um : varios);
+}
+
+std::string haQuanto(long long segundos) {
+  const long long minutos = segundos < 0 ? 0 : segundos / 60;
+  if (minutos < 60) return "há " + std::to_string(minutos) + " min";
+  char texto[32];
+  std::snprintf(texto, sizeof texto, "há %lld h %02lld min", minutos / 60, minutos % 60);
+  return texto;
+}
+
+}  // namespace
+
+std::string linhaDoRegistroDoVigia(const LogDeEventos& log, const ResumoDoVigia& resumo, long long agora,
+                                   std::string_view textoDoErro) {
+  std::string texto = "vigia nas últimas 24 h: ";
+  if (log.estado == EstadoDoLog::vazio)
+    return texto + "nada lido: o log Application está vazio, sem evento de programa algum (um Windows em uso sempre "
+                   "tem algum: este sistema não guarda o log, ou ele acabou de ser limpo)";
+  if (log.estado == EstadoDoLog::ilegivel) return texto + "nada lido: " + log.erro;
+  if (resumo.total == 0) return texto + "nenhum evento do vigia no log Application";
+  texto += "quiosque aberto " + vezes(resumo.abertos, "vez", "vezes") + ", saiu " +
+           vezes(resumo.saidas, "vez", "vezes") + ", " + vezes(resumo.erros, "erro", "erros");
+  if (!resumo.ultimoErro) return texto;
+  const EventoDoLog& erro = *resumo.ultimoErro;
+  texto += "; o último, " + haQuanto(agora - erro.quando) + " (evento " + std::to_string(erro.id) + "): ";
+  if (!textoDoErro.empty()) return texto + emUmaLinha(textoDoErro);
+  texto += "sem texto (o arquivo de mensagens da fonte não abriu ou não o tem); textos do evento:";
+  if (erro.textos.empty()) return texto + " nenhum";
+  for (size_t i = 0; i < erro.textos.size(); ++i) texto += (i ? ", \"" : " \"") + erro.textos[i] + "\"";
+  return texto;
+}
+
+std::string emUmaLinha(std::string_view texto) {
+  std::string linha;
+  size_t inicio = 0;
+  while (inicio < texto.size()) {
+    size_t fim = texto.find_first_of("\r\n", inicio);
+    if (fim == std::string_view::npos) fim = texto.size();
+    std::string_view parte = texto.substr(inicio, fim - inicio);
+    while (!parte.empty() && (parte.back() == ' ' || parte.back() == '\t')) parte.remove_suffix(1);
+    while (!parte.empty() && (parte.front() == ' ' || parte.front() == '\t')) parte.remove_prefix(1);
+    if (!parte.empty()) {
+      if (!linha.empty()) linha += linha.back() == '.' || linha.back() == ':' ? " " : "; ";
+      linha += parte;
+    }
+    inicio = fim + 1;
+  }
+  return linha;
 }
 
 bool mesmoCaminho(std::string_view a, std::string_view b) { return minusculas(a) == minusculas(b); }

@@ -7,8 +7,14 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sistema_verificacao.h"
+
+// The watchman's event source, and its key in HKEY_LOCAL_MACHINE.
+inline constexpr char kFonteDeEventos[] = "Vestrano Autoatendimento";
+inline constexpr char kChaveDaFonte[] =
+    "SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application\\Vestrano Autoatendimento";
 
 // One line of the report: a check that holds, or a failure and why.
 struct Resultado {
@@ -22,6 +28,10 @@ std::string linhaDoRelatorio(const Resultado& resultado);
 // "AVISO  texto", with the line's end: about how the check was run, not
 // about the PC; it does not change the status.
 std::string linhaDeAviso(std::string_view texto);
+
+// "info   texto", with the line's end: what was read, reported and not
+// judged; it counts neither as a failure nor as a warning.
+std::string linhaDeInformacao(std::string_view texto);
 
 // The report's last line, with its end: "resultado: tudo certo" when
 // nothing failed, else the failures; the warnings, when any, after them.
@@ -53,6 +63,34 @@ Resultado conferirAtalho(std::string_view nome, std::string_view arquivo, const 
 // out the Startup one): it holds when there is none.
 Resultado conferirAtalhoDeixadoDeFora(std::string_view nome, std::string_view arquivo, const Atalho& lido,
                                       std::string_view pedido);
+
+// The event source that the package registers, read on the PC: whether
+// its key exists, its EventMessageFile as written and expanded, and its
+// TypesSupported. It holds when one of the files named (';' separates
+// them) is the installed watchman `vigia` and all three types (error,
+// warning, information: 7) are declared.
+Resultado conferirFonteDeEventos(bool chaveExiste, const ValorRegistro& arquivo, std::string_view expandido,
+                                 const NumeroRegistro& tipos, std::string_view vigia);
+
+// The watchman's last 24 hours before `agora` (seconds since 1970, as
+// TimeGenerated): its events, kiosks opened (1001), kiosks gone (2001), errors (3001 to
+// 3003), and the latest error by record number (null when none).
+struct ResumoDoVigia {
+  int total, abertos, saidas, erros;
+  const EventoDoLog* ultimoErro;
+};
+ResumoDoVigia resumirUltimas24h(const std::vector<EventoDoLog>& eventos, long long agora);
+
+// The report's line on the watchman's record (for linhaDeInformacao): the
+// summary when the log was read; when it was empty or could not be read,
+// that, and no count. `textoDoErro` is the last error's text as rendered
+// (empty when it could not be).
+std::string linhaDoRegistroDoVigia(const LogDeEventos& log, const ResumoDoVigia& resumo, long long agora,
+                                   std::string_view textoDoErro);
+
+// A text of several lines (an event's) in one: its non-blank lines joined
+// by a space after a full stop or a colon, by "; " otherwise.
+std::string emUmaLinha(std::string_view texto);
 
 // Whether two Windows paths name the same file: case does not count.
 bool mesmoCaminho(std::string_view a, std::string_view b);

@@ -4,6 +4,7 @@
 // back. A report line per check; status 0 only when every one holds.
 
 #include <algorithm>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ struct Relatorio {
     if (!resultado.ok) ++falhas;
     escreverSaida(linhaDoRelatorio(resultado));
   }
+  // Reported, not judged.
+  void informacao(const std::string& texto) { escreverSaida(linhaDeInformacao(texto)); }
   void aviso(const std::string& texto) {
     if (texto.empty()) return;
     ++avisos;
@@ -161,6 +164,14 @@ int verificar(bool abrir) {
     relatorio(conferirPrograma(caminho, versaoDoArquivo(caminho), produto.versao, assinaturaDoArquivo(caminho)));
   }
 
+  // The watchman's events are rendered by the Event Viewer (and by fleet
+  // tools) from the file that the source names.
+  const ValorRegistro mensagens = lerRegistroDaMaquina(kChaveDaFonte, "EventMessageFile");
+  const std::string arquivosDeMensagens = mensagens.existe ? expandirAmbiente(mensagens.texto) : "";
+  relatorio(conferirFonteDeEventos(chaveDaMaquinaExiste(kChaveDaFonte), mensagens, arquivosDeMensagens,
+                                   lerNumeroDoRegistroDaMaquina(kChaveDaFonte, "TypesSupported"),
+                                   pasta + "Vestrano-Vigia.exe"));
+
   const std::string alvo = pasta + programaDosAtalhos(vigia);
   const std::string menu = pastaDoSistema(Pasta::menuIniciar) + "\\", inicializar = pastaDoSistema(Pasta::inicializar) + "\\";
   const AtalhoLido noMenu = lerAtalho(menu + kAtalho);
@@ -203,6 +214,15 @@ int verificar(bool abrir) {
     else
       abrirQuiosque(relatorio, modo, nome, abre, comVigia, abertura.emQuiosque);
   }
+
+  // Last: with --abrir, what the watchman just did is in it too.
+  const LogDeEventos log = lerEventosDaFonte(kFonteDeEventos);
+  const long long agora = static_cast<long long>(std::time(nullptr));
+  const ResumoDoVigia resumo = resumirUltimas24h(log.eventos, agora);
+  const std::string textoDoErro =
+      resumo.ultimoErro ? textoDoEvento(arquivosDeMensagens, resumo.ultimoErro->idCompleto, resumo.ultimoErro->textos)
+                        : "";
+  relatorio.informacao(linhaDoRegistroDoVigia(log, resumo, agora, textoDoErro));
   return relatorio.fim();
 }
 

@@ -13,6 +13,14 @@ elevated prompt on Windows, so every report carries the elevation warning.
 The report of an unelevated check (no warning) is shown by the unit tests
 only.
 
+Wine keeps no event log: ReportEventW stores nothing, OpenEventLogW hands
+back a handle that reads nothing, GetNumberOfEventLogRecords says 0 and
+ReadEventLogW ends at once with ERROR_HANDLE_EOF. The check reads that as an
+empty Application log (which no Windows in use has) and says it read
+nothing, rather than counting none of the watchman's events: here that line
+is asserted as it is; the counting and the error's text are shown by the
+unit tests only.
+
 Needs WINEPREFIX and DISPLAY, as scripts/test sets them, and VESTRANO_BIN and
 VESTRANO_DOMINIO.
 """
@@ -38,7 +46,20 @@ CABECALHO = "Vestrano Autoatendimento: verificação deste computador"
 # The warning's line, with and without --abrir (see above: under Wine, always).
 AVISO = ("AVISO  elevação: esta verificação roda elevada (como administrador); rode-a de novo como o usuário do "
          "totem, num prompt sem elevação: elevada, ela confere o navegador e o perfil de quem a elevou")
+# The watchman's event source, which the package registers.
+FONTE = r"HKLM\SYSTEM\CurrentControlSet\Services\EventLog\Application\Vestrano Autoatendimento"
+LINHA_FONTE = 'fonte de eventos "Vestrano Autoatendimento": '
+# The record's line under Wine, whose Application log reads as empty.
+LINHA_REGISTRO = ("info   vigia nas últimas 24 h: nada lido: o log Application está vazio, sem evento de programa "
+                  "algum (um Windows em uso sempre tem algum: este sistema não guarda o log, ou ele acabou de ser "
+                  "limpo)")
 AVISO_ABRIR = AVISO + ", e o que ela abre (o quiosque, e o vigia quando instalado) fica nesse perfil, rodando elevado"
+
+
+def reg(*argumentos):
+    """Wine's reg.exe on the registry's 64-bit view, where the package
+    writes; its status."""
+    return subprocess.run(["wine", "reg", *argumentos, "/reg:64"], capture_output=True).returncode
 
 
 class Verificacao(unittest.TestCase):
@@ -56,6 +77,11 @@ class Verificacao(unittest.TestCase):
         os.makedirs(os.path.dirname(unix(EDGE)), exist_ok=True)
         shutil.copy(os.path.join(BIN, "navegador_falso.exe"), unix(EDGE))
         cls.pastas = pastas_de_atalhos()
+        # Whether the package registers the event source; when it does not
+        # (yet), each install registers it by hand as the package would.
+        registro = subprocess.run(["msiinfo", "export", unix(cls.msi), "Registry"], capture_output=True,
+                                  check=True).stdout.decode()
+        cls.pacote_registra_fonte = "EventLog\\Application\\Vestrano Autoatendimento" in registro
 
     @classmethod
     def tearDownClass(cls):
@@ -75,6 +101,7 @@ class Verificacao(unittest.TestCase):
         """No Vestrano left, as the suite found the prefix: the next suite in
         it (the packages') counts the shortcuts."""
         desinstalar_tudo()
+        reg("delete", FONTE, "/f")
         # Wine's msiexec leaves, at uninstall, a file whose version block
         # changed after the install (the wrong-version case makes one), and
         # no uninstall removes a shortcut put there by hand: those that
@@ -91,6 +118,12 @@ class Verificacao(unittest.TestCase):
             os.makedirs(unix(comum), exist_ok=True)
             for lnk in glob.glob(os.path.join(unix(do_usuario), "*Vestrano Autoatendimento.lnk")):
                 shutil.move(lnk, os.path.join(unix(comum), os.path.basename(lnk)))
+        if not self.pacote_registra_fonte:
+            self.registrar_fonte(r"%ProgramFiles%\Vestrano\Vestrano-Vigia.exe")
+
+    def registrar_fonte(self, arquivo, tipos=7):
+        self.assertEqual(reg("add", FONTE, "/v", "EventMessageFile", "/t", "REG_EXPAND_SZ", "/d", arquivo, "/f"), 0)
+        self.assertEqual(reg("add", FONTE, "/v", "TypesSupported", "/t", "REG_DWORD", "/d", str(tipos), "/f"), 0)
 
     def verificar(self, *argumentos, **ambiente):
         """Runs the released check: its status and report lines. The report
@@ -123,11 +156,20 @@ class Verificacao(unittest.TestCase):
         return unix(self.pastas[qual] + "\\" + ATALHO)
 
     def assertTudoOk(self, status, linhas):
-        # The warning does not change the status.
+        # The warning does not change the status, nor does the record's
+        # line, which is reported, not judged: the last before the result.
         self.assertEqual(status, 0, "\n".join(linhas))
         self.assertEqual(linhas[-1], "resultado: tudo certo, com 1 aviso")
-        for linha in linhas[1:-1]:
+        self.assertEqual(linhas[-2], LINHA_REGISTRO)
+        for linha in linhas[1:-2]:
             self.assertTrue(linha.startswith("ok     "), linha)
+        # Registered for the installed watchman: by the package as it is
+        # written (its file's path), or by instalar with a variable.
+        vigia = PASTA + r"\Vestrano-Vigia.exe"
+        fonte = "ok     " + LINHA_FONTE + "registrada, textos em " + vigia
+        if not self.pacote_registra_fonte:
+            fonte += r" (%ProgramFiles%\Vestrano\Vestrano-Vigia.exe)"
+        self.assertIn(fonte, linhas)
 
     def test_pc_saudavel_com_vigia(self):
         self.instalar('ARGUMENTOS="totem loja-12"')
@@ -208,6 +250,15 @@ class Verificacao(unittest.TestCase):
         self.instalar('ARGUMENTOS="totem loja-12"')
         shutil.copy(lancador, self.atalho_comum(1))
 
+    def remover_fonte(self):
+        self.assertEqual(reg("delete", FONTE, "/f"), 0)
+
+    def fonte_para_o_lancador(self):
+        self.registrar_fonte(r"%ProgramFiles%\Vestrano\Vestrano-Autoatendimento.exe")
+
+    def fonte_sem_avisos(self):
+        self.registrar_fonte(r"%ProgramFiles%\Vestrano\Vestrano-Vigia.exe", tipos=5)
+
     def mudar_versao_do_lancador(self):
         """The installed launcher's version block says 1.0.1.0."""
         caminho = unix(PASTA + r"\Vestrano-Autoatendimento.exe")
@@ -249,6 +300,17 @@ class Verificacao(unittest.TestCase):
                "devia abrir \"%s\\Vestrano-Vigia.exe\"" % PASTA],
               ["vigia: o atalho de Inicializar não deixou o vigia rodando"]]),
             ("no package", None, None, (), {}, [["pacote: nenhum Vestrano Autoatendimento instalado"]]),
+            # The event source: gone, naming the launcher, without warnings.
+            ("event source missing", "", self.remover_fonte, (), {},
+             [[LINHA_FONTE + "não registrada (sem a chave " + FONTE + "); o Visualizador de Eventos não mostra os "
+               "textos do vigia"]]),
+            ("event source naming another file", "", self.fonte_para_o_lancador, (), {},
+             [[LINHA_FONTE + "EventMessageFile indica %s\\Vestrano-Autoatendimento.exe "
+               "(%%ProgramFiles%%\\Vestrano\\Vestrano-Autoatendimento.exe); devia indicar %s\\Vestrano-Vigia.exe"
+               % (PASTA, PASTA)]]),
+            ("event source without warnings", "", self.fonte_sem_avisos, (), {},
+             [[LINHA_FONTE + "textos em %s\\Vestrano-Vigia.exe" % PASTA,
+               "mas TypesSupported é 5 (devia ser 7: erro, aviso e informação)"]]),
         ]
         for nome, propriedades, estragar, argumentos, ambiente, esperadas in casos:
             with self.subTest(nome):
@@ -267,6 +329,9 @@ class Verificacao(unittest.TestCase):
                         self.assertIn(parte, falha)
                 self.assertEqual(linhas[-1], "resultado: %d %s e 1 aviso"
                                  % (len(esperadas), "falha" if len(esperadas) == 1 else "falhas"))
+                # Whatever failed, the record is reported once the package is found.
+                if propriedades is not None or estragar:
+                    self.assertEqual(linhas[-2], LINHA_REGISTRO)
 
     def test_sem_navegador_nada_e_aberto(self):
         # The launcher would show its notice and wait for a click: the check opens nothing.
