@@ -73,8 +73,9 @@ Resultado conferirFonteDeEventos(bool chaveExiste, const ValorRegistro& arquivo,
                                  const NumeroRegistro& tipos, std::string_view vigia);
 
 // The watchman's last 24 hours before `agora` (seconds since 1970, as
-// TimeGenerated): its events, kiosks opened (1001), kiosks gone (2001), errors (3001 to
-// 3003), and the latest error by record number (null when none).
+// TimeGenerated): how many events, kiosks opened (1001), kiosks gone
+// (2001), errors (3001 to 3003), and the latest error by record number
+// (null when none; it points into `eventos`).
 struct ResumoDoVigia {
   int total, abertos, saidas, erros;
   const EventoDoLog* ultimoErro;
