@@ -180,6 +180,25 @@ bool terminou(const Processo& processo) {
   return acabou;
 }
 
+namespace {
+
+// How long a browser with no window left is given to end by itself.
+constexpr DWORD kFimAposJanela = 3000;
+
+// Whether process `h` ends within `ms`; session messages are answered meanwhile.
+bool fimEmBreve(HANDLE h, DWORD ms) {
+  const ULONGLONG limite = GetTickCount64() + ms;
+  for (;;) {
+    const ULONGLONG agora = GetTickCount64();
+    if (agora >= limite) return WaitForSingleObject(h, 0) == WAIT_OBJECT_0;
+    const DWORD r = MsgWaitForMultipleObjects(1, &h, FALSE, static_cast<DWORD>(limite - agora), QS_ALLINPUT);
+    if (r == WAIT_OBJECT_0) return true;
+    atenderMensagens();
+  }
+}
+
+}  // namespace
+
 FimDaEspera aguardarNavegador(unsigned long processo, unsigned prazoJanela, unsigned revisao,
                               const std::function<void()>& aoMostrar) {
   FimDaEspera fim;
@@ -226,6 +245,14 @@ FimDaEspera aguardarNavegador(unsigned long processo, unsigned prazoJanela, unsi
         fim.mostrouJanela = true;
       } else if (fim.mostrouJanela || GetTickCount64() >= limite) {  // closed, or never shown in time
         fim.acontecimento = Acontecimento::fimDoNavegador;
+        // A browser whose last window closed is mostly on its way out: its
+        // end is awaited a moment, so that the next start is not handed to
+        // a browser that is closing, and its status is known.
+        if (fim.mostrouJanela && fimEmBreve(h, kFimAposJanela)) {
+          fim.terminou = true;
+          DWORD status;
+          if (GetExitCodeProcess(h, &status)) fim.status = status;
+        }
         break;
       }
     }

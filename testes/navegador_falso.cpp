@@ -25,6 +25,8 @@
 //                              administrator's full token does; the copy makes
 //                              its message window MS ms after it starts;
 //   NAVEGADOR_JANELA_PEQUENA=1 its window is small even in a kiosk;
+//   NAVEGADOR_FIM_LENTO=MS     its last window closed, it takes MS ms to end, as
+//                              a browser saving its session does;
 //   NAVEGADOR_FIM_APOS=MS      it ends by itself MS ms after its window shows,
 //                              closing its windows as the close button does
 //                              (status 0), or with NAVEGADOR_FIM_STATUS=N at
@@ -94,7 +96,13 @@ LRESULT CALLBACK janelaVisivel(HWND j, UINT m, WPARAM w, LPARAM l) {
     // Windows' user32 reports every destroyed window to WinEvent hooks;
     // Wine 8's does not, so the stand-in reports its own.
     if (ambiente(L"NAVEGADOR_SEM_EVENTOS") != L"1") NotifyWinEvent(EVENT_OBJECT_DESTROY, j, OBJID_WINDOW, CHILDID_SELF);
-    if (visiveis() == 0 && ambiente(L"NAVEGADOR_FICA") != L"1") PostQuitMessage(0);
+    if (visiveis() == 0 && ambiente(L"NAVEGADOR_FICA") != L"1") {
+      const std::wstring lento = ambiente(L"NAVEGADOR_FIM_LENTO");
+      if (lento.empty()) PostQuitMessage(0);
+      else SetTimer(nullptr, 0, std::wcstoul(lento.c_str(), nullptr, 10), [](HWND, UINT, UINT_PTR, DWORD) {
+        PostQuitMessage(0);
+      });
+    }
     return 0;
   }
   return DefWindowProcW(j, m, w, l);

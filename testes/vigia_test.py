@@ -223,6 +223,21 @@ class Vigia(unittest.TestCase):
         self.assertLess(max(intervalos), 4, intervalos)
         self.assertEqual(self.cena.inicios()[-1][1][-2:], ["--kiosk", "https://loja-12.%s/totem" % DOMINIO])
 
+    def test_navegador_que_demora_a_terminar_nao_recebe_o_novo_inicio(self):
+        # Its window closed, the browser takes 1.5 s to end: the next start
+        # waits for that end instead of handing the page to a browser on its
+        # way out (which would leave no kiosk at all).
+        self.cena.iniciar_vigia(extra={"NAVEGADOR_FIM_LENTO": "1500"})
+        self.inicio(1)
+        pid = self.cena.inicios()[0][0]
+        self.esperar_vigia(pid)
+        fechar_como_pessoa()
+        self.inicio(2, 30)
+        self.assertEqual(self.cena.repasses(), [])
+        novo = self.cena.inicios()[1][0]
+        self.assertTrue(esperar(janela_do_quiosque, 20), "no kiosk after the close")
+        self.assertTrue(vivo(novo))
+
     def test_fechado_sem_ninguem_no_pc_conta_como_falha(self):
         # The browser ends cleanly with no person's input since it started:
         # it ended by itself, and a loop of that backs off. Under Wine a
