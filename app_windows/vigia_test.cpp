@@ -4,6 +4,16 @@
 
 namespace {
 
+// A browser's end as the wait saw it.
+FimDaEspera fim(bool janela, bool terminou, unsigned long status) {
+  FimDaEspera f;
+  f.acontecimento = Acontecimento::fimDoNavegador;
+  f.mostrouJanela = janela;
+  f.terminou = terminou;
+  f.status = status;
+  return f;
+}
+
 TEST(Vigia, PararPelasRegrasDasChaves) {
   const struct {
     std::vector<std::string> argumentos;
@@ -58,14 +68,6 @@ TEST(Vigia, UmaExecucaoLongaZeraORecuo) {
 }
 
 TEST(Vigia, FechadoPorPessoaOuFalha) {
-  const auto fim = [](bool janela, bool terminou, unsigned long status) {
-    FimDaEspera f;
-    f.acontecimento = Acontecimento::fimDoNavegador;
-    f.mostrouJanela = janela;
-    f.terminou = terminou;
-    f.status = status;
-    return f;
-  };
   const struct {
     const char* nome;
     FimDaEspera fim;
@@ -86,14 +88,6 @@ TEST(Vigia, FechadoPorPessoaOuFalha) {
 }
 
 TEST(Vigia, EventoDeCadaSaida) {
-  const auto fim = [](bool janela, bool terminou, unsigned long status) {
-    FimDaEspera f;
-    f.acontecimento = Acontecimento::fimDoNavegador;
-    f.mostrouJanela = janela;
-    f.terminou = terminou;
-    f.status = status;
-    return f;
-  };
   const struct {
     FimDaEspera fim;
     unsigned long processo;
