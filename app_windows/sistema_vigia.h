@@ -30,8 +30,14 @@ bool tornarVigiaUnico(std::string_view modo);
 
 // Asks Windows to start this program again with these arguments should it
 // crash, or should an installer close it to replace its file (Restart
-// Manager restarts only the programs that asked). Ignored where it fails.
+// Manager restarts only the programs that asked); not at the next sign-in
+// after Windows restarts. Ignored where it fails.
 void pedirReinicio(const std::vector<std::string>& argumentos);
+
+// The shortcuts' arguments that the package installed, as it keeps them in
+// HKLM\Software\Vestrano\Autoatendimento, when it installed edition `modo`;
+// false when it did not (another edition, or no package).
+bool argumentosInstalados(std::string_view modo, std::string& argumentos);
 
 // Whether a watchman of edition `modo` runs in this session.
 bool vigiaAtivo(std::string_view modo);

@@ -120,9 +120,31 @@ bool tornarVigiaUnico(std::string_view modo) {
 void pedirReinicio(const std::vector<std::string>& argumentos) {
   std::string linha;
   for (const std::string& a : argumentos) linha += (linha.empty() ? "" : " ") + citarArgumento(a);
-  // No flag: restarted after a crash of its own too (Windows does so only
-  // after a minute's run, which keeps a crash at start from looping).
-  RegisterApplicationRestart(largo(linha).c_str(), 0);
+  // Restart Manager restarts it after an installer closed it, and Windows
+  // Error Reporting may after a crash of its own (only after a minute's run,
+  // which keeps a crash at start from looping). Not at the next sign-in
+  // after a restart of Windows: there the Startup shortcut decides.
+  RegisterApplicationRestart(largo(linha).c_str(), RESTART_NO_REBOOT);
+}
+
+namespace {
+
+// A text value of the package's key, in the 64-bit view whatever the process.
+bool lerDaMaquina(const wchar_t* nome, std::string& valor) {
+  wchar_t dados[2048];
+  DWORD tamanho = sizeof dados;
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, L"Software\\Vestrano\\Autoatendimento", nome,
+                   RRF_RT_REG_SZ | RRF_SUBKEY_WOW6464KEY, nullptr, dados, &tamanho) != ERROR_SUCCESS)
+    return false;
+  valor = estreito(dados, wcsnlen(dados, tamanho / sizeof(wchar_t)));
+  return true;
+}
+
+}  // namespace
+
+bool argumentosInstalados(std::string_view modo, std::string& argumentos) {
+  std::string edicao;
+  return lerDaMaquina(L"Edicao", edicao) && edicao == modo && lerDaMaquina(L"Argumentos", argumentos);
 }
 
 bool vigiaAtivo(std::string_view modo) {
@@ -279,8 +301,8 @@ double segundosAgora() { return static_cast<double>(GetTickCount64()) / 1000.0; 
 
 double ultimaEntrada() {
   LASTINPUTINFO info = {sizeof info, 0};
-  const ULONGLONG agora = GetTickCount64();
   if (!GetLastInputInfo(&info)) return 0;
+  const ULONGLONG agora = GetTickCount64();  // after it: an input is never in the future
   // dwTime is the 32-bit tick count of that input.
   const DWORD haQuanto = static_cast<DWORD>(agora) - info.dwTime;
   return static_cast<double>(agora - haQuanto) / 1000.0;

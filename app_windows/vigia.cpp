@@ -10,6 +10,16 @@ bool pedeParar(const std::vector<std::string>& argumentos) {
                      [](const std::string& a) { return chaveDe(a) == "parar"; });
 }
 
+bool foiReiniciado(const std::vector<std::string>& argumentos, std::vector<std::string>& semMarca) {
+  semMarca.clear();
+  bool marcado = false;
+  for (const std::string& a : argumentos) {
+    if (chaveDe(a) == kReiniciado) marcado = true;
+    else semMarca.push_back(a);
+  }
+  return marcado;
+}
+
 Queda comoAcabou(const FimDaEspera& fim, bool houveEntrada) {
   const bool limpo = !fim.terminou || fim.status == 0;
   return fim.mostrouJanela && houveEntrada && limpo ? Queda::fechadoPorPessoa : Queda::falhou;

@@ -12,6 +12,14 @@
 // by the launcher's key rules (leading "-" and "/" dropped, case ignored).
 bool pedeParar(const std::vector<std::string>& argumentos);
 
+// The key that the watchman registers for its restart by Windows, before
+// its own arguments: after an installer replaced it (or after a crash), what
+// the package installed since for this edition wins over those arguments.
+constexpr const char* kReiniciado = "reiniciado";
+
+// Whether the arguments carry that key; `semMarca` are the others.
+bool foiReiniciado(const std::vector<std::string>& argumentos, std::vector<std::string>& semMarca);
+
 // How a run of the kiosk ended.
 enum class Queda {
   fechadoPorPessoa,  // it showed its window, someone used the PC since it started, and then the

@@ -13,6 +13,7 @@
 #include "opcoes.h"
 #include "sistema.h"
 #include "sistema_vigia.h"
+#include "texto.h"
 #include "versao.h"
 #include "vigia.h"
 
@@ -68,14 +69,25 @@ unsigned long abrirQuiosque(const std::vector<std::string>& argumentos, const st
 
 extern "C" int wmain(int, wchar_t**) {
   limitarBuscaDeDlls();
-  const std::vector<std::string> argumentos = argumentosDaLinha(linhaComando());
+  std::vector<std::string> argumentos = argumentosDaLinha(linhaComando());
 
   if (pedeParar(argumentos)) {
     pedirParada(configuracao::modo);
     return 0;
   }
   if (!tornarVigiaUnico(configuracao::modo)) return 0;
-  pedirReinicio(argumentos);
+  // Started again by Windows: Restart Manager gives the arguments of the
+  // watchman that an upgrade closed, but the package may have installed
+  // others, or the other edition, since.
+  std::vector<std::string> proprios;
+  std::string instalados;
+  if (foiReiniciado(argumentos, proprios))
+    argumentos = argumentosInstalados(configuracao::modo, instalados)
+                     ? argumentosDaLinha(u"\"v\" " + paraUtf16(instalados))
+                     : proprios;
+  std::vector<std::string> reinicio = {kReiniciado};
+  reinicio.insert(reinicio.end(), argumentos.begin(), argumentos.end());
+  pedirReinicio(reinicio);
   const std::string modo(configuracao::modo);
   registrarEvento(eventoDeInicio(modo, argumentos, VESTRANO_VERSAO_TEXTO, usuarioAtual()));
   // Nothing is written on the way out of a session: it is never held up.
@@ -111,6 +123,8 @@ extern "C" int wmain(int, wchar_t**) {
     const int anterior = espera;
     espera = esperaAposExecucao(queda, duracao, espera);
     falhas = espera > 0 ? falhas + 1 : 0;
+    // The browser may have ended with the session: nothing is written then.
+    if (const Acontecimento a = pausa(0); a != Acontecimento::tempo) return fim(a);
     registrarEvento(eventoDeSaida(espero, processo, queda, duracao, espera));
     if (chegouAoLimite(anterior, espera)) registrarEvento(eventoDeFalhas(falhas, espera));
     if (espera > 0) {

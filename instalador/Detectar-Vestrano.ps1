@@ -33,9 +33,14 @@ try {
 }
 
 $aberturas = @($eventos | Where-Object { $_.Id -eq 1001 }).Count
-$quedas = @($eventos | Where-Object { $_.Id -eq 2001 }).Count
+# A person closing the kiosk is what the watchman is for, not a fall: its
+# first string is the watchman's own words, the same in any language.
+$saidas = @($eventos | Where-Object { $_.Id -eq 2001 })
+$fechados = @($saidas | Where-Object { "$($_.Properties[0].Value)" -eq 'fechado por uma pessoa' }).Count
+$quedas = $saidas.Count - $fechados
 $erros = @($eventos | Where-Object { $_.Level -eq 2 })  # newest first, as Get-WinEvent gives them
-$linha = "Vestrano: $aberturas aberturas, $quedas quedas, $($erros.Count) erros nas $ultimas $Horas h"
+$linha = "Vestrano: $aberturas aberturas, $quedas quedas, $($erros.Count) erros nas $ultimas $Horas h" +
+    " ($fechados fechamentos por pessoas)"
 if ($erros.Count -gt 0) {
     $ultimo = $erros[0]
     $linha += "; $($ultimo.TimeCreated.ToString('yyyy-MM-dd HH:mm')) evento $($ultimo.Id): " +

@@ -563,15 +563,20 @@ class Pacotes(unittest.TestCase):
         subprocess.run(["openssl", "pkcs12", "-export", "-legacy", "-inkey", os.path.join(self.obra, "cs.key"),
                         "-in", os.path.join(self.obra, "cs.pem"), "-certfile", self.ca, "-out", legado,
                         "-passout", "env:SENHA"], check=True, capture_output=True, env=dict(os.environ, SENHA=SENHA))
+        sem_senha = os.path.join(self.obra, "sem-senha.p12")
+        subprocess.run(["openssl", "pkcs12", "-export", "-inkey", os.path.join(self.obra, "cs.key"),
+                        "-in", os.path.join(self.obra, "cs.pem"), "-certfile", self.ca, "-out", sem_senha,
+                        "-passout", "pass:"], check=True, capture_output=True)
         casos = [
             ("osslsigncode 2.5", dict(os.environ, PATH=binarios + os.pathsep + os.environ["PATH"],
-                                      VESTRANO_CERTIFICADO=self.p12)),
-            ("a legacy PKCS#12 file", dict(os.environ, VESTRANO_CERTIFICADO=legado)),
+                                      VESTRANO_CERTIFICADO=self.p12, VESTRANO_CERTIFICADO_SENHA=SENHA)),
+            ("a legacy PKCS#12 file", dict(os.environ, VESTRANO_CERTIFICADO=legado, VESTRANO_CERTIFICADO_SENHA=SENHA)),
+            ("a file with no password", dict({k: v for k, v in os.environ.items() if k != "VESTRANO_CERTIFICADO_SENHA"},
+                                             VESTRANO_CERTIFICADO=sem_senha)),
         ]
         for nome, ambiente in casos:
             with self.subTest(nome):
                 saida = tempfile.mkdtemp(dir=self.obra)
-                ambiente["VESTRANO_CERTIFICADO_SENHA"] = SENHA
                 r = subprocess.run([os.path.join(RAIZ, "scripts", "release"), "--edicoes", "totem", "--saida", saida],
                                    capture_output=True, env=ambiente)
                 self.assertEqual(r.returncode, 0, r.stderr.decode())

@@ -464,6 +464,29 @@ class Vigia(unittest.TestCase):
         self.assertTrue(esperar(self.cena.repasses, 15))
         self.assertTrue(vivo(pid))
 
+    def test_reiniciado_pelo_windows_abre_o_que_o_pacote_instalou(self):
+        # Restart Manager restarts an upgraded watchman with the arguments of
+        # the one it closed; the package's key says what was installed since,
+        # for this edition only (a scale PC never takes a totem's page).
+        chave = r"HKLM\Software\Vestrano\Autoatendimento"
+        self.addCleanup(subprocess.run, ["wine", "reg", "delete", chave, "/f", "/reg:64"], capture_output=True)
+        casos = [
+            (MODO, "totem loja-47", "https://loja-47.%s/totem" % DOMINIO),
+            ("outra", "totem loja-47", "https://loja-12.%s/totem" % DOMINIO),
+        ]
+        for n, (edicao, instalados, endereco) in enumerate(casos, 1):
+            with self.subTest(edicao=edicao):
+                for nome, valor in (("Edicao", edicao), ("Argumentos", instalados)):
+                    subprocess.run(["wine", "reg", "add", chave, "/v", nome, "/d", valor, "/f", "/reg:64"],
+                                   capture_output=True, check=True)
+                self.cena.iniciar_vigia(["reiniciado", "totem", "loja-12"])
+                self.inicio(n)
+                self.assertEqual(self.cena.inicios()[-1][1][-2:], ["--kiosk", endereco])
+                self.assertEqual(self.cena.esperar_evento(1000, n)[2][1], " ".join(instalados.split())
+                                 if edicao == MODO else "totem loja-12")
+                self.assertTrue(self.cena.parar_vigia())
+                self.cena.encerrar_navegadores()
+
     def test_parar_sem_elevacao_alcanca_um_vigia_elevado(self):
         # An elevated token would give the stop event a DACL without the
         # user and a high label; the watchman's own descriptor lets the
