@@ -34,6 +34,23 @@ TEST(Vigia, PararPelasRegrasDasChaves) {
   }
 }
 
+TEST(Vigia, ReiniciadoPeloWindows) {
+  const struct {
+    std::vector<std::string> argumentos, semMarca;
+    bool reiniciado;
+  } casos[] = {
+      {{"reiniciado", "totem", "loja-12"}, {"totem", "loja-12"}, true},
+      {{"totem", "--Reiniciado"}, {"totem"}, true},
+      {{"totem", "loja-12"}, {"totem", "loja-12"}, false},
+      {{"url", "https://a.vestrano.com.br/reiniciado"}, {"url", "https://a.vestrano.com.br/reiniciado"}, false},
+  };
+  for (const auto& c : casos) {
+    std::vector<std::string> semMarca;
+    EXPECT_EQ(foiReiniciado(c.argumentos, semMarca), c.reiniciado) << c.argumentos.size();
+    EXPECT_EQ(semMarca, c.semMarca);
+  }
+}
+
 TEST(Vigia, RecuoNumaSequenciaDeFalhas) {
   // Failed short runs one after another: 2, 4, 8 ... up to 300 s.
   const int esperado[] = {2, 4, 8, 16, 32, 64, 128, 256, 300, 300};
