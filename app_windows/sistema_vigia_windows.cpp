@@ -48,6 +48,17 @@ Sessao atenderMensagens() {
   return sessao;
 }
 
+// The user this process runs as, from its token (`dados` holds it); null
+// when it cannot be had.
+PSID usuarioDoToken(char (&dados)[256]) {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return nullptr;
+  DWORD lidos = 0;
+  const bool ok = GetTokenInformation(token, TokenUser, dados, sizeof dados, &lidos);
+  CloseHandle(token);
+  return ok ? reinterpret_cast<TOKEN_USER*>(dados)->User.Sid : nullptr;
+}
+
 // For the named objects: full access for this user, SYSTEM and the
 // administrators, and a medium integrity label. An elevated token would
 // otherwise give them a DACL without the user and a high label, and the
@@ -56,19 +67,14 @@ struct Seguranca {
   PSECURITY_DESCRIPTOR descritor = nullptr;
   SECURITY_ATTRIBUTES atributos = {sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
   Seguranca() {
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return;
     alignas(TOKEN_USER) char dados[256];
-    DWORD tamanho = 0;
+    const PSID usuario = usuarioDoToken(dados);
     wchar_t* sid = nullptr;
-    if (GetTokenInformation(token, TokenUser, dados, sizeof dados, &tamanho) &&
-        ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(dados)->User.Sid, &sid)) {
-      const std::wstring sddl = L"D:P(A;;GA;;;SY)(A;;GA;;;BA)(A;;GA;;;" + std::wstring(sid) + L")S:(ML;;NW;;;ME)";
-      if (ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descritor, nullptr))
-        atributos.lpSecurityDescriptor = descritor;
-      LocalFree(sid);
-    }
-    CloseHandle(token);
+    if (!usuario || !ConvertSidToStringSidW(usuario, &sid)) return;
+    const std::wstring sddl = L"D:P(A;;GA;;;SY)(A;;GA;;;BA)(A;;GA;;;" + std::wstring(sid) + L")S:(ML;;NW;;;ME)";
+    if (ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descritor, nullptr))
+      atributos.lpSecurityDescriptor = descritor;
+    LocalFree(sid);
   }
   ~Seguranca() { LocalFree(descritor); }
   // The system's default when the descriptor could not be made.
@@ -324,18 +330,12 @@ void registrarEvento(const Evento& evento) {
 }
 
 std::string usuarioAtual() {
-  HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return std::string();
   alignas(TOKEN_USER) char dados[256];
-  DWORD lidos = 0;
+  const PSID usuario = usuarioDoToken(dados);
   wchar_t nome[256], dominio[256];
   DWORD tamanhoNome = 256, tamanhoDominio = 256;
   SID_NAME_USE uso;
-  std::string usuario;
-  if (GetTokenInformation(token, TokenUser, dados, sizeof dados, &lidos) &&
-      LookupAccountSidW(nullptr, reinterpret_cast<TOKEN_USER*>(dados)->User.Sid, nome, &tamanhoNome, dominio,
-                        &tamanhoDominio, &uso))
-    usuario = estreito(dominio, tamanhoDominio) + "\\" + estreito(nome, tamanhoNome);
-  CloseHandle(token);
-  return usuario;
+  if (!usuario || !LookupAccountSidW(nullptr, usuario, nome, &tamanhoNome, dominio, &tamanhoDominio, &uso))
+    return std::string();
+  return estreito(dominio, tamanhoDominio) + "\\" + estreito(nome, tamanhoNome);
 }

@@ -21,6 +21,11 @@ def actionlint(arquivo):
     return r.returncode, r.stdout + r.stderr
 
 
+def passo(passos, *trechos):
+    """The index of the first step whose command holds every one of `trechos`."""
+    return next(i for i, r in enumerate(passos) if all(t in r for t in trechos))
+
+
 class Fluxo(unittest.TestCase):
     def test_passa_no_actionlint(self):
         status, saida = actionlint(FLUXO)
@@ -65,9 +70,9 @@ class Fluxo(unittest.TestCase):
                 self.assertTrue(any(p.get("uses", "").startswith(acao) and p["with"]["name"] == "pacotes-seguinte"
                                     for p in fluxo["jobs"][trabalho]["steps"]))
         passos = [p.get("run", "") for p in fluxo["jobs"]["windows"]["steps"]]
-        verificacao = next(i for i, r in enumerate(passos) if "Vestrano-Verificacao.exe" in r and "--abrir" in r)
-        atualizacao = next(i for i, r in enumerate(passos) if "pacotes-seguinte" in r and "/i " in r)
-        parada = next(i for i, r in enumerate(passos) if "-ArgumentList parar" in r)
+        verificacao = passo(passos, "Vestrano-Verificacao.exe", "--abrir")
+        atualizacao = passo(passos, "pacotes-seguinte", "/i ")
+        parada = passo(passos, "-ArgumentList parar")
         self.assertLess(verificacao, atualizacao)
         self.assertLess(atualizacao, parada)
         # PowerShell waits for msiexec only so.
@@ -87,9 +92,9 @@ class Fluxo(unittest.TestCase):
         self.assertTrue(any(p.get("uses", "").startswith("actions/upload-artifact") and p["with"]["path"] == "pacotes/"
                             for p in fluxo["jobs"]["construir"]["steps"]))
         passos = [p.get("run", "") for p in fluxo["jobs"]["windows"]["steps"]]
-        verificacao = next(i for i, r in enumerate(passos) if "Vestrano-Verificacao.exe" in r and "--abrir" in r)
-        eventos = next(i for i, r in enumerate(passos) if "Get-WinEvent" in r)
-        parada = next(i for i, r in enumerate(passos) if "-ArgumentList parar" in r)
+        verificacao = passo(passos, "Vestrano-Verificacao.exe", "--abrir")
+        eventos = passo(passos, "Get-WinEvent")
+        parada = passo(passos, "-ArgumentList parar")
         self.assertLess(verificacao, eventos)
         self.assertLess(eventos, parada)
         self.assertIn("ProviderName = $fonte", passos[eventos])
