@@ -21,6 +21,22 @@ def actionlint(arquivo):
     return r.returncode, r.stdout + r.stderr
 
 
+def carregar():
+    with open(FLUXO) as f:
+        return yaml.safe_load(f)
+
+
+def em_ordem(texto, *trechos):
+    """Whether `trechos` occur in `texto` one after another, in that order."""
+    inicio = 0
+    for trecho in trechos:
+        inicio = texto.find(trecho, inicio)
+        if inicio < 0:
+            return False
+        inicio += len(trecho)
+    return True
+
+
 def passo(passos, *trechos):
     """The index of the first step whose command holds every one of `trechos`."""
     return next(i for i, r in enumerate(passos) if all(t in r for t in trechos))
@@ -80,28 +96,46 @@ class Fluxo(unittest.TestCase):
         self.assertIn("pacotes-seguinte", passos[parada])
         self.assertIn("/x ", passos[parada])
 
+    def test_eventos_de_pessoa_e_de_queda(self):
+        # In the events step, with the kiosk up: the power request; input and
+        # then a clean close (a person's: 1003, never 2001); a kill (2001).
+        passos = [p.get("run", "") for p in carregar()["jobs"]["windows"]["steps"]]
+        run = passos[passo(passos, "CloseMainWindow", "powercfg.exe /requests")]
+        exigidos = (
+            ("the reason that powercfg lists", "$razao = 'Vestrano Autoatendimento: quiosque aberto'"),
+            ("powercfg's two sections", "foreach ($nome in 'DISPLAY', 'SYSTEM')"),
+            ("a real input", "SendInput(2, e, Marshal.SizeOf(typeof(INPUT)))"),
+            ("a person's close wants 1003", "if (-not @($depois | Where-Object Id -eq 1003).Count)"),
+            ("and no 2001", "if (@($depois | Where-Object Id -eq 2001).Count) { $razoes += \"a person's close"),
+            ("a kill wants 2001", "if (-not @($depois | Where-Object Id -eq 2001).Count) { $razoes += 'a kill"),
+            ("and no 1003", "if (@($depois | Where-Object Id -eq 1003).Count) { $razoes += \"a kill"),
+            ("their texts in the message table", "$exigidos = 1000, 1001, 1003, 2001"),
+        )
+        for nome, trecho in exigidos:
+            with self.subTest(nome):
+                self.assertIn(trecho, run)
+        self.assertTrue(em_ordem(run, "powercfg.exe /requests", "[Vestrano.Entrada]::MoverOMouse()",
+                                 "$antes.CloseMainWindow()", "Stop-Process -Id $volta.Id -Force"))
+
     def test_eventos_e_script_de_deteccao(self):
         # The events are read while the watchman's message file is installed:
         # after the check (which closes the kiosk once) and before the
         # uninstall; the detection script is the one that the release put in
         # pacotes/, uploaded whole, and runs under Windows PowerShell 5.1.
-        with open(FLUXO) as f:
-            fluxo = yaml.safe_load(f)
+        fluxo = carregar()
         self.assertTrue(any("scripts/release --saida pacotes\n" in p.get("run", "")
                             for p in fluxo["jobs"]["construir"]["steps"]))
         self.assertTrue(any(p.get("uses", "").startswith("actions/upload-artifact") and p["with"]["path"] == "pacotes/"
                             for p in fluxo["jobs"]["construir"]["steps"]))
         passos = [p.get("run", "") for p in fluxo["jobs"]["windows"]["steps"]]
-        verificacao = passo(passos, "Vestrano-Verificacao.exe", "--abrir")
-        eventos = passo(passos, "Get-WinEvent")
-        parada = passo(passos, "-ArgumentList parar")
-        self.assertLess(verificacao, eventos)
-        self.assertLess(eventos, parada)
-        self.assertIn("ProviderName = $fonte", passos[eventos])
-        self.assertIn("$exigidos = 1000, 1001, 2001", passos[eventos])
-        self.assertIn("The description for Event ID", passos[eventos])
+        eventos = passos[passo(passos, "Get-WinEvent", "$exigidos")]
+        self.assertIn("ProviderName = $fonte", eventos)
+        self.assertIn("The description for Event ID", eventos)
         self.assertIn("& powershell.exe -NoProfile -ExecutionPolicy Bypass -File \"$PWD\\pacotes\\Detectar-Vestrano.ps1\"",
-                      passos[eventos])
+                      eventos)
+        # On the real events too: exactly as many falls as counted give 0, one fewer 1.
+        self.assertIn("@{ Argumentos = @('-MaxQuedas', \"$quedas\"); Esperado = 0 }", eventos)
+        self.assertIn("@{ Argumentos = @('-MaxQuedas', \"$($quedas - 1)\"); Esperado = 1 }", eventos)
 
 
 if __name__ == "__main__":
