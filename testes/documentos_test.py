@@ -10,7 +10,8 @@
   and its #anchor, if any, to a heading of that file; every document in
   docs/ is linked from README.md.
 
-    documentos_test.py [RAIZ]   (the repository; this file's folder's parent unless given)
+    documentos_test.py [RAIZ] [unittest's arguments]   (RAIZ: the repository; this
+                                                        file's folder's parent unless given)
 
 Extra rows are no fault: a document may describe what is on its way. The
 cases at the end feed each check a broken copy (a row dropped, a property
@@ -249,6 +250,6 @@ class ChecagensFalham(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
+    if len(sys.argv) > 1 and os.path.isdir(sys.argv[1]):
         RAIZ = os.path.abspath(sys.argv.pop(1))
     unittest.main(verbosity=2)
