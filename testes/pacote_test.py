@@ -396,58 +396,62 @@ class Pacotes(unittest.TestCase):
 
     def test_tabelas_como_o_windows_le(self):
         """What Windows Installer enforces and Wine's msiexec does not: read in the tables."""
-        for pasta, versao in ((self.release, N), (self.release_n1, N1)):
-            msi = os.path.join(pasta, "Vestrano-Autoatendimento-totem-%s.msi" % versao)
+        for pasta, modo, versao in ((self.release, "totem", N), (self.release, "balanca", N),
+                                    (self.release_n1, "totem", N1)):
+            msi = os.path.join(pasta, "Vestrano-Autoatendimento-%s-%s.msi" % (modo, versao))
             propriedades = {l[0]: l[1] for l in tabela(msi, "Property")}
             acoes = {l[0]: l[1] for l in tabela(msi, "CustomAction")}
             ui = {l[0]: int(l[2]) for l in tabela(msi, "InstallUISequence")}
             execucao = {l[0]: int(l[2]) for l in tabela(msi, "InstallExecuteSequence")}
             arquivos = {l[0]: l for l in tabela(msi, "File")}
-            with self.subTest(versao=versao, regra="secure properties"):
+            with self.subTest(versao=versao, modo=modo, regra="secure properties"):
                 publicas = {"ARGUMENTOS", "AO_ENTRAR", "VIGIA"} | {l[0] for l in tabela(msi, "AppSearch")} | {
                     l[6] for l in tabela(msi, "Upgrade")}
                 self.assertLessEqual(publicas, set(propriedades["SecureCustomProperties"].split(";")))
-            with self.subTest(versao=versao, regra="custom actions placed in both sequences, before the install"):
+            with self.subTest(versao=versao, modo=modo, regra="no reboot by the package itself"):
+                # In the table, which a command line's REBOOT=... overrides; no action sets it.
+                self.assertEqual(propriedades.get("REBOOT"), "ReallySuppress")
+                self.assertNotIn("REBOOT", {l[2] for l in tabela(msi, "CustomAction")})
+            with self.subTest(versao=versao, modo=modo, regra="custom actions in both sequences, before costing"):
                 for acao in acoes:
                     self.assertEqual(ui[acao], execucao[acao], acao)
-                    self.assertLess(ui[acao], ui["ExecuteAction"], acao)
-                self.assertLess(ui["AppSearch"], ui["ManterArgumentos"])
-                self.assertLess(ui["AppSearch"], ui["ManterVigia"])
-                self.assertLess(ui["ManterVigia"], ui["VigiaPadrao"])  # the installed value first
-                self.assertLess(ui["AppSearch"], ui["ManterAoEntrar"])
-                self.assertLess(ui["ManterAoEntrar"], ui["SemAtalhoDeEntrada"])
-                for sequencia in (ui, execucao):
-                    self.assertLess(sequencia["ManterArgumentos"], sequencia["CostInitialize"])
-                    self.assertLess(sequencia["SemAtalhoDeEntrada"], sequencia["CostInitialize"])
+                    self.assertLess(ui[acao], ui["CostInitialize"], acao)
+                    self.assertLess(execucao[acao], execucao["CostInitialize"], acao)
+                # Each after what it reads: the installed value before the default.
+                for antes, depois in (("AppSearch", "ManterArgumentos"), ("AppSearch", "ManterVigia"),
+                                      ("ManterVigia", "VigiaPadrao"), ("AppSearch", "ManterAoEntrar"),
+                                      ("ManterAoEntrar", "SemAtalhoDeEntrada")):
+                    for sequencia in (ui, execucao):
+                        self.assertLess(sequencia[antes], sequencia[depois], (antes, depois))
                 self.assertLess(execucao["InstallValidate"], execucao["RemoveExistingProducts"])
                 self.assertLess(execucao["RemoveExistingProducts"], execucao["InstallInitialize"])
-            with self.subTest(versao=versao, regra="custom action types"):
+            with self.subTest(versao=versao, modo=modo, regra="custom action types"):
                 self.assertEqual(set(acoes.values()), {"51"})
             for chave, nome in (("Lancador", "Vestrano-Autoatendimento.exe"), ("Vigia", "Vestrano-Vigia.exe")):
-                with self.subTest(versao=versao, regra="versioned file", arquivo=nome):
+                with self.subTest(versao=versao, modo=modo, regra="versioned file", arquivo=nome):
                     arquivo = arquivos[chave]
-                    fixo = pefile.PE(os.path.join(pasta, "totem", nome)).VS_FIXEDFILEINFO[0]
+                    fixo = pefile.PE(os.path.join(pasta, modo, nome)).VS_FIXEDFILEINFO[0]
                     partes = (fixo.FileVersionMS >> 16, fixo.FileVersionMS & 0xFFFF,
                               fixo.FileVersionLS >> 16, fixo.FileVersionLS & 0xFFFF)
                     self.assertEqual(arquivo[4], "%d.%d.%d.%d" % partes)
                     self.assertEqual(arquivo[4], versao + ".0")
                     self.assertEqual(arquivo[5], "1046")
                     self.assertNotIn(chave, [l[0] for l in tabela(msi, "MsiFileHash")])
-            with self.subTest(versao=versao, regra="code page"):
+            with self.subTest(versao=versao, modo=modo, regra="code page"):
                 saida = subprocess.run(["msiinfo", "export", msi, "_ForceCodepage"], capture_output=True,
                                        check=True).stdout.decode()
                 self.assertEqual(saida.replace("\0", "").split(), ["1252", "_ForceCodepage"])
             registro = tabela(msi, "Registry")
-            with self.subTest(versao=versao, regra="registry roots"):
+            with self.subTest(versao=versao, modo=modo, regra="registry roots"):
                 # HKMU for what the package keeps; the Event Log reads its sources under HKLM alone.
                 self.assertEqual({(l[5], l[1]) for l in registro if l[5] == "Vigia"}, {("Vigia", "2")})
                 self.assertEqual({l[1] for l in registro if l[5] != "Vigia"}, {"-1"})
-            with self.subTest(versao=versao, regra="event log source"):
+            with self.subTest(versao=versao, modo=modo, regra="event log source"):
                 # "#%": REG_EXPAND_SZ, as the Event Log reads EventMessageFile; "#7": a REG_DWORD.
                 self.assertEqual(sorted((l[1], l[2], l[3], l[4], l[5]) for l in registro if "EventLog" in l[2]),
                                  [("2", FONTE, "EventMessageFile", "#%[#Vigia]", "Vigia"),
                                   ("2", FONTE, "TypesSupported", "#7", "Vigia")])
-            with self.subTest(versao=versao, regra="short and long names"):
+            with self.subTest(versao=versao, modo=modo, regra="short and long names"):
                 nomes = [a[2] for a in arquivos.values()] + [l[2] for l in tabela(msi, "Shortcut")]
                 for nome in nomes:
                     curto, barra, longo = nome.partition("|")
