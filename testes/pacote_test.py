@@ -36,6 +36,8 @@ ATALHO_PARAR = "Parar o Vestrano Autoatendimento.lnk"
 EDGE = r"C:\Program Files (x86)\Microsoft\Edge\Application\msedge.exe"
 PERFIL = r"C:\users\%s\AppData\Local\Vestrano\navegador-totem"
 CHAVE = r"HKLM\Software\Vestrano"
+# The package's settings, which the watchman reads.
+CHAVE_DO_PACOTE = CHAVE + r"\Autoatendimento"
 # The watchman's Event Log source, which the package registers.
 FONTE = r"SYSTEM\CurrentControlSet\Services\EventLog\Application\Vestrano Autoatendimento"
 DETECCAO = "Detectar-Vestrano.ps1"
@@ -81,6 +83,11 @@ def valores_do_registro(chave):
         if len(partes) == 3 and partes[1].startswith("REG_"):
             valores[partes[0]] = (partes[1], partes[2])
     return valores
+
+
+def do_pacote(nome):
+    """(type, data) of a value in the package's key; None when absent."""
+    return (valores_do_registro(CHAVE_DO_PACOTE) or {}).get(nome)
 
 
 def foto(pasta):
@@ -255,8 +262,11 @@ class Pacotes(unittest.TestCase):
         self.assertEqual(self.iniciar_pelo_atalho(entrada)[-1], "https://%s/app?modo=balanca" % DOMINIO)
 
     def test_vigia_por_padrao_e_vigia_0(self):
-        # By default the shortcuts start the watchman, and the Start menu can stop it.
+        # By default the shortcuts start the watchman, and the Start menu can stop it;
+        # the watchman keeps the screen on.
         self.assertEqual(msiexec('/i %s /qn ARGUMENTOS="totem loja-12"' % self.pacote("totem")), 0)
+        for nome in ("Vigia", "Tela"):
+            self.assertEqual(do_pacote(nome), ("REG_SZ", "1"), nome)
         self.assertEqual(ler(unix(VIGIA)), ler(os.path.join(self.release, "totem", "Vestrano-Vigia.exe")))
         for arquivo in self.atalhos():
             self.assertEqual(atalho(arquivo), (VIGIA, "totem loja-12"))
@@ -274,10 +284,10 @@ class Pacotes(unittest.TestCase):
         self.assertIsNone(self.atalho_parar())
 
     def test_o_que_o_pc_recebeu_fica_ate_ser_mudado(self):
-        # AO_ENTRAR and VIGIA are the PC's: kept across editions and versions
-        # when not given again; ARGUMENTOS is the edition's.
+        # AO_ENTRAR, VIGIA and TELA are the PC's: kept across editions and
+        # versions when not given again; ARGUMENTOS is the edition's.
         passos = [
-            ('/i %s /qn AO_ENTRAR=0 VIGIA=0 ARGUMENTOS="totem loja-12"' % self.pacote("totem"), "totem loja-12"),
+            ('/i %s /qn AO_ENTRAR=0 VIGIA=0 TELA=0 ARGUMENTOS="totem loja-12"' % self.pacote("totem"), "totem loja-12"),
             ("/i %s /qn" % self.pacote("balanca"), ""),  # another edition, nothing repeated
             ("/i %s /qn" % self.pacote("totem", N1), ""),  # back, and a newer version
         ]
@@ -288,13 +298,17 @@ class Pacotes(unittest.TestCase):
                 self.assertIsNone(entrada, "a Startup shortcut although AO_ENTRAR=0")
                 self.assertEqual(atalho(menu), (INSTALADO, argumentos))
                 self.assertIsNone(self.atalho_parar())
+                for nome in ("Vigia", "Tela"):  # what the watchman reads
+                    self.assertEqual(do_pacote(nome), ("REG_SZ", "0"), nome)
         # Given again, the new value wins.
         self.desinstalar_tudo()
-        self.assertEqual(msiexec("/i %s /qn AO_ENTRAR=0 VIGIA=0" % self.pacote("totem")), 0)
-        self.assertEqual(msiexec("/i %s /qn AO_ENTRAR=1 VIGIA=1" % self.pacote("totem", N1)), 0)
+        self.assertEqual(msiexec("/i %s /qn AO_ENTRAR=0 VIGIA=0 TELA=0" % self.pacote("totem")), 0)
+        self.assertEqual(msiexec("/i %s /qn AO_ENTRAR=1 VIGIA=1 TELA=1" % self.pacote("totem", N1)), 0)
         for arquivo in self.atalhos():
             self.assertEqual(atalho(arquivo), (VIGIA, ""))
         self.assertIsNotNone(self.atalho_parar())
+        for nome in ("Vigia", "Tela"):
+            self.assertEqual(do_pacote(nome), ("REG_SZ", "1"), nome)
 
     def test_ao_entrar_0_sem_atalho_de_inicializacao(self):
         self.assertEqual(msiexec("/i %s /qn AO_ENTRAR=0" % self.pacote("totem")), 0)
@@ -333,8 +347,9 @@ class Pacotes(unittest.TestCase):
             self.assertEqual(atalho(arquivo), (VIGIA, "balanca loja-7"))
 
     def test_desinstalar_nao_deixa_nada_mas_guarda_o_perfil(self):
-        self.assertEqual(msiexec('/i %s /qn VIGIA=0 ARGUMENTOS="totem loja-12"' % self.pacote("totem")), 0)
-        self.assertTrue(registro_existe(CHAVE))
+        self.assertEqual(msiexec('/i %s /qn VIGIA=0 TELA=0 ARGUMENTOS="totem loja-12"' % self.pacote("totem")), 0)
+        for nome in ("Edicao", "Argumentos", "Vigia", "Tela"):
+            self.assertIsNotNone(do_pacote(nome), nome)
         _, entrada = self.atalhos()
         self.iniciar_pelo_atalho(entrada)  # the launcher makes the edition's profile folder
         perfil = unix(PERFIL % self.usuario)
@@ -384,7 +399,14 @@ class Pacotes(unittest.TestCase):
         self.assertEqual(propriedades["Manufacturer"], "Vestrano")
         self.assertEqual(propriedades["UpgradeCode"], UPGRADE_CODE)
         self.assertEqual(propriedades["ARPPRODUCTICON"], "vestrano.ico")
-        self.assertNotIn("ARGUMENTOS", propriedades)  # unset: the shortcuts have no arguments
+        # No defaults in the table: "not given" must be told apart from given,
+        # so that the installed values are kept (TELA's and VIGIA's 1 come
+        # after the search, from TelaPadrao and VigiaPadrao); unset
+        # ARGUMENTOS: the shortcuts have no arguments.
+        for nome in ("ARGUMENTOS", "AO_ENTRAR", "VIGIA", "TELA"):
+            self.assertNotIn(nome, propriedades)
+        acoes = {l[0]: (l[2], l[3]) for l in tabela(msi, "CustomAction")}
+        self.assertEqual((acoes["VigiaPadrao"], acoes["TelaPadrao"]), (("VIGIA", "1"), ("TELA", "1")))
         diretorios = {linha[0]: linha[1:] for linha in tabela(msi, "Directory")}
         self.assertEqual(diretorios["PASTAVESTRANO"], ["ProgramFiles64Folder", "Vestrano"])
         self.assertEqual({linha[0]: linha[1] for linha in tabela(msi, "Shortcut")},
@@ -405,7 +427,7 @@ class Pacotes(unittest.TestCase):
             execucao = {l[0]: int(l[2]) for l in tabela(msi, "InstallExecuteSequence")}
             arquivos = {l[0]: l for l in tabela(msi, "File")}
             with self.subTest(versao=versao, modo=modo, regra="secure properties"):
-                publicas = {"ARGUMENTOS", "AO_ENTRAR", "VIGIA"} | {l[0] for l in tabela(msi, "AppSearch")} | {
+                publicas = {"ARGUMENTOS", "AO_ENTRAR", "VIGIA", "TELA"} | {l[0] for l in tabela(msi, "AppSearch")} | {
                     l[6] for l in tabela(msi, "Upgrade")}
                 self.assertLessEqual(publicas, set(propriedades["SecureCustomProperties"].split(";")))
             with self.subTest(versao=versao, modo=modo, regra="no reboot by the package itself"):
@@ -419,7 +441,8 @@ class Pacotes(unittest.TestCase):
                     self.assertLess(execucao[acao], execucao["CostInitialize"], acao)
                 # Each after what it reads: the installed value before the default.
                 for antes, depois in (("AppSearch", "ManterArgumentos"), ("AppSearch", "ManterVigia"),
-                                      ("ManterVigia", "VigiaPadrao"), ("AppSearch", "ManterAoEntrar"),
+                                      ("ManterVigia", "VigiaPadrao"), ("AppSearch", "ManterTela"),
+                                      ("ManterTela", "TelaPadrao"), ("AppSearch", "ManterAoEntrar"),
                                       ("ManterAoEntrar", "SemAtalhoDeEntrada")):
                     for sequencia in (ui, execucao):
                         self.assertLess(sequencia[antes], sequencia[depois], (antes, depois))
