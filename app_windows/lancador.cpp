@@ -27,9 +27,13 @@ void abrirNoPadrao(const std::string& endereco) {
 
 }  // namespace
 
-std::string pastaPerfil(std::string_view modo) {
+std::string caminhoPerfil(std::string_view modo) {
   const std::string nome = modo.empty() ? "navegador" : "navegador-" + std::string(modo);
-  std::string pasta = juntarCaminho({lerAmbiente("LOCALAPPDATA"), "Vestrano", nome});
+  return juntarCaminho({lerAmbiente("LOCALAPPDATA"), "Vestrano", nome});
+}
+
+std::string pastaPerfil(std::string_view modo) {
+  std::string pasta = caminhoPerfil(modo);
   criarPasta(pasta);  // on failure the browser is still started with this path
   return pasta;
 }

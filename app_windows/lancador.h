@@ -9,8 +9,11 @@
 #include "sistema.h"
 
 // The edition's own browser profile folder: "LOCALAPPDATA", "Vestrano" and
-// "navegador" (or "navegador-" + modo) joined, created with its parents when
-// missing. A failure to create it is ignored: the path comes back all the same.
+// "navegador" (or "navegador-" + modo) joined. Nothing is created.
+std::string caminhoPerfil(std::string_view modo);
+
+// caminhoPerfil, created with its parents when missing. A failure to create
+// it is ignored: the path comes back all the same.
 std::string pastaPerfil(std::string_view modo);
 
 // The browser's seven arguments: the profile folder, four fixed switches, and

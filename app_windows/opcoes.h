@@ -11,6 +11,10 @@ struct Abertura {
   bool emQuiosque;       // true: full-screen kiosk; false: maximised app window
 };
 
+// The editions that the code knows: each a build of its own, with a
+// profile folder of its own.
+inline constexpr std::string_view kEdicoes[] = {"totem", "balanca"};
+
 // A subdomain label must match this pattern in full. casaRotulo is its
 // matcher: two to 41 characters, the first a lower-case ASCII letter or digit,
 // the others lower-case ASCII letters, digits or hyphens.

@@ -5,7 +5,7 @@
 
 #include "sistema_vigia.h"
 
-#include "sistema_windows.h"
+#include "sistema_vigia_windows.h"
 
 namespace {
 
@@ -31,9 +31,10 @@ std::string versaoDoArquivo(std::string_view caminho) {
   using Tamanho = DWORD(WINAPI*)(LPCWSTR, LPDWORD);
   using Ler = BOOL(WINAPI*)(LPCWSTR, DWORD, DWORD, LPVOID);
   using Consultar = BOOL(WINAPI*)(LPCVOID, LPCWSTR, LPVOID*, PUINT);
-  const auto tamanhoDoBloco = daDll<Tamanho>(L"version.dll", "GetFileVersionInfoSizeW");
-  const auto lerBloco = daDll<Ler>(L"version.dll", "GetFileVersionInfoW");
-  const auto consultar = daDll<Consultar>(L"version.dll", "VerQueryValueW");
+  // Looked up once: the watchman reads its file's version for months.
+  static const auto tamanhoDoBloco = daDll<Tamanho>(L"version.dll", "GetFileVersionInfoSizeW");
+  static const auto lerBloco = daDll<Ler>(L"version.dll", "GetFileVersionInfoW");
+  static const auto consultar = daDll<Consultar>(L"version.dll", "VerQueryValueW");
   if (!tamanhoDoBloco || !lerBloco || !consultar) return "";
   const std::wstring c = largo(caminho);
   DWORD nada = 0;
@@ -87,9 +88,4 @@ IdentidadeArquivo identidadeDe(std::string_view caminho) {
   return id;
 }
 
-bool instaladorAtivo() {
-  const HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, L"Global\\_MSIExecute");
-  if (!mutex) return GetLastError() == ERROR_ACCESS_DENIED;  // there, but not ours to open
-  CloseHandle(mutex);
-  return true;
-}
+bool instaladorAtivo() { return mutexExiste(L"Global\\_MSIExecute"); }

@@ -28,8 +28,9 @@ BOOL CALLBACK listarSeDoProcesso(HWND janela, LPARAM dados) {
 bool oculta(HWND janela) {
   using Atributo = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
   static const auto ler = daDll<Atributo>(L"dwmapi.dll", "DwmGetWindowAttribute");
+  // Only the shell's cloaking: a browser may cloak a window of its own.
   DWORD cloaked = 0;
-  return ler && SUCCEEDED(ler(janela, DWMWA_CLOAKED, &cloaked, sizeof cloaked)) && cloaked != 0;
+  return ler && SUCCEEDED(ler(janela, DWMWA_CLOAKED, &cloaked, sizeof cloaked)) && (cloaked & DWM_CLOAKED_SHELL);
 }
 
 // Whether process `h` ends within `ms`.

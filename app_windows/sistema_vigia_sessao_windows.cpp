@@ -87,9 +87,16 @@ bool tornarVigiaUnico(std::string_view modo) {
   Seguranca seguranca;
   // Kept until the process ends or hands over: the name is taken meanwhile.
   mutexDoVigia = CreateMutexW(&seguranca, FALSE, nomeDoObjeto(modo, L"").c_str());
-  if (GetLastError() == ERROR_ALREADY_EXISTS || GetLastError() == ERROR_ACCESS_DENIED) return false;
+  if (GetLastError() == ERROR_ALREADY_EXISTS || GetLastError() == ERROR_ACCESS_DENIED) {
+    if (mutexDoVigia) CloseHandle(mutexDoVigia);
+    mutexDoVigia = nullptr;
+    return false;
+  }
   eventoParar = CreateEventW(&seguranca, TRUE, FALSE, nomeDoObjeto(modo, L"-parar").c_str());
 
+  static bool janelaFeita = false;
+  if (janelaFeita) return true;
+  janelaFeita = true;
   // Told of the session's end before ordinary programs (0x280), so that
   // nothing is started while they close.
   SetProcessShutdownParameters(0x3FF, 0);
@@ -110,12 +117,14 @@ void liberarVigia() {
   eventoParar = mutexDoVigia = nullptr;
 }
 
-bool vigiaAtivo(std::string_view modo) {
-  const HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, nomeDoObjeto(modo, L"").c_str());
+bool mutexExiste(const wchar_t* nome) {
+  const HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, nome);
   if (!mutex) return GetLastError() == ERROR_ACCESS_DENIED;  // there, but another's
   CloseHandle(mutex);
   return true;
 }
+
+bool vigiaAtivo(std::string_view modo) { return mutexExiste(nomeDoObjeto(modo, L"").c_str()); }
 
 void pedirParada(std::string_view modo) {
   const HANDLE evento = OpenEventW(EVENT_MODIFY_STATE, FALSE, nomeDoObjeto(modo, L"-parar").c_str());

@@ -19,6 +19,9 @@ Sessao atenderMensagens();
 // The event that "parar" signals; null before tornarVigiaUnico.
 HANDLE eventoDeParada();
 
+// Whether a mutex of that name exists, ours to open or not.
+bool mutexExiste(const wchar_t* nome);
+
 // The user this process runs as, from its token (`dados` holds it); null
 // when it cannot be had.
 PSID usuarioDoToken(char (&dados)[256]);

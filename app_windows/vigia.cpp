@@ -63,7 +63,8 @@ RegistroDaQueda registrarQueda(CotaDeQuedas& cota, double agora) {
 }
 
 bool mesmoArquivo(const IdentidadeArquivo& a, const IdentidadeArquivo& b) {
-  return a.existe == b.existe && a.tamanho == b.tamanho && a.escrita == b.escrita && a.versao == b.versao;
+  return a.existe == b.existe && a.tamanho == b.tamanho && a.escrita == b.escrita &&
+         (a.versao == b.versao || a.versao.empty() || b.versao.empty());
 }
 
 bool argumentosDoPacote(const Pacote& pacote, std::string_view modo) {
@@ -92,6 +93,10 @@ Mudanca mudancaInstalada(const IdentidadeArquivo& meu, const IdentidadeArquivo& 
 
 bool reabrirAgora(bool paginaAntiga, double agora, double ultimaEntrada) {
   return paginaAntiga && agora - ultimaEntrada >= kOciosoParaReabrir;
+}
+
+bool agirJa(Mudanca mudanca, double desde, double agora) {
+  return mudanca != Mudanca::removido || agora - desde >= kConfirmacaoDeRemocao;
 }
 
 bool telaLigada(bool quiosqueNoAr, const Pacote& pacote) { return quiosqueNoAr && (!pacote.instalado || pacote.tela); }

@@ -76,6 +76,8 @@ enum class Mudanca {
   removido,         // no file and no package: end, leave the kiosk as it is
   novosArgumentos,  // same file, the package's arguments for this edition changed
 };
+// Whether two looks saw the same file. A version block that could not be
+// read on one look is no difference by itself.
 bool mesmoArquivo(const IdentidadeArquivo& a, const IdentidadeArquivo& b);
 Mudanca mudancaInstalada(const IdentidadeArquivo& meu, const IdentidadeArquivo& agora, const Pacote& visto,
                          const Pacote& pacote, bool instalando, std::string_view modo);
@@ -93,6 +95,14 @@ bool argumentosDoPacote(const Pacote& pacote, std::string_view modo);
 #endif
 constexpr double kOciosoParaReabrir = VESTRANO_VIGIA_OCIOSO_MS / 1000.0;
 bool reabrirAgora(bool paginaAntiga, double agora, double ultimaEntrada);
+
+// A removal is acted on once it has lasted this long: a fleet that
+// supersedes a package uninstalls it and installs the next in two runs of
+// the installer, and between them there is neither file nor key.
+constexpr double kConfirmacaoDeRemocao = 30;
+// Whether a change seen now is to be acted on: a removal first seen at
+// `desde` only after kConfirmacaoDeRemocao; the rest at once.
+bool agirJa(Mudanca mudanca, double desde, double agora);
 
 // Whether the power request that keeps the screen on is held: while the
 // kiosk is up, unless the package says TELA=0.

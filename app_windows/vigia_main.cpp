@@ -36,79 +36,142 @@ constexpr double kToleranciaAposFim = 5;
 constexpr unsigned kRevisao = 10000;
 // How long a kiosk asked to close is given to end.
 constexpr unsigned kFechamento = 5000;
+// How long a change an installer made is looked at again before it is acted on.
+constexpr unsigned kConfirmacao = 2000;
+// How long a successor waits for its predecessor's names, and is waited for.
+constexpr double kPassagem = 10;
 
 // What the watchman keeps between its runs of the kiosk.
 struct Vigia {
   std::string modo;
   std::vector<std::string> argumentos;
   std::string perfil;
-  std::string caminho;          // its own file, as it was started
-  IdentidadeArquivo arquivo;    // that file at start
-  Pacote pacote;                // the package as last seen
-  bool paginaAntiga = false;    // the kiosk up shows a page of older arguments
-  bool quiosqueNoAr = false;    // a window of the kiosk is up
-  bool naoAbriu = false;        // a row of starts that found no browser or failed is on
+  std::string caminho;            // its own file, as it was started
+  IdentidadeArquivo arquivo;      // that file at start
+  Pacote pacote;                  // the package as last seen
+  bool paginaAntiga = false;      // the kiosk up shows a page of older arguments
+  bool quiosqueNoAr = false;      // a window of the kiosk is up
+  double removidoDesde = -1;      // when file and package were first seen gone
+  double proximaOlhada = 0;       // when the package and the file are next looked at
 };
 
 std::vector<std::string> dividir(const std::string& linha) { return argumentosDaLinha(u"\"v\" " + paraUtf16(linha)); }
+
+std::vector<std::string> comMarca(const std::vector<std::string>& argumentos) {
+  std::vector<std::string> marcados = {kReiniciado};
+  marcados.insert(marcados.end(), argumentos.begin(), argumentos.end());
+  return marcados;
+}
 
 bool mesmaPagina(const std::string& modo, const std::vector<std::string>& a, const std::vector<std::string>& b) {
   const Abertura x = lerOpcoes(modo, a), y = lerOpcoes(modo, b);
   return x.endereco == y.endereco && x.emQuiosque == y.emQuiosque;
 }
 
-void registrarReinicio(const std::vector<std::string>& argumentos) {
-  std::vector<std::string> reinicio = {kReiniciado};
-  reinicio.insert(reinicio.end(), argumentos.begin(), argumentos.end());
-  pedirReinicio(reinicio);
-}
-
 bool terminal(Mudanca m) { return m != Mudanca::nenhuma && m != Mudanca::novosArgumentos; }
 
-// One look at the package and the watchman's own file, once no install
-// runs. New arguments are taken at once for the next start; the rest is
-// for the caller (terminal: the watchman ends).
+// Whether a browser's window is up on this profile.
+unsigned long quiosqueNoPerfil(const std::string& perfil) {
+  const unsigned long p = navegadorDoPerfil(perfil);
+  return p && temJanelaVisivel(p) ? p : 0;
+}
+
+// Closes the kiosk of a profile as a person's close does; one that will not
+// close (a page asking to stay, a hung browser) is ended.
+void fecharOuEncerrar(unsigned long processo) {
+  if (processo && !fecharQuiosque(processo, kFechamento)) encerrarProcesso(processo);
+}
+
+// What the package and the watchman's own file say now. Nothing at all
+// while an install runs: the key may be half written, and a rollback may
+// take the file back.
+Mudanca verMudanca(const Vigia& v, Pacote& agora) {
+  const bool instalando = instaladorAtivo();
+  agora = instalando ? v.pacote : lerPacote();
+  return mudancaInstalada(v.arquivo, instalando ? v.arquivo : identidadeDe(v.caminho), v.pacote, agora, instalando,
+                          v.modo);
+}
+
+// One look at the package and the watchman's own file, due every kRevisao.
+// New arguments are taken at once for the next start; a change that ends
+// the watchman is returned once it holds on a second look and, for a
+// removal, for kConfirmacaoDeRemocao.
 Mudanca olhar(Vigia& v) {
-  if (instaladorAtivo()) return Mudanca::nenhuma;  // not even the key: it may be half written
-  const Pacote agora = lerPacote();
-  const Mudanca m = mudancaInstalada(v.arquivo, identidadeDe(v.caminho), v.pacote, agora, false, v.modo);
+  if (segundosAgora() < v.proximaOlhada) return Mudanca::nenhuma;
+  v.proximaOlhada = segundosAgora() + kRevisao / 1000.0;
+  Pacote agora;
+  Mudanca m = verMudanca(v, agora);
+  if (m != Mudanca::removido) v.removidoDesde = -1;
+  if (terminal(m)) {
+    pausa(kConfirmacao);  // a stop or the session's end that comes meanwhile is still pending after
+    Pacote depois;
+    const bool confirmada = verMudanca(v, depois) == m;
+    v.pacote = depois;  // the edition a successor is of, among the rest
+    if (!confirmada) return Mudanca::nenhuma;
+    if (m == Mudanca::removido && v.removidoDesde < 0) v.removidoDesde = segundosAgora();
+    return agirJa(m, v.removidoDesde, segundosAgora()) ? m : Mudanca::nenhuma;
+  }
   v.pacote = agora;
   if (m == Mudanca::novosArgumentos) {
     const std::vector<std::string> novos = dividir(agora.argumentos);
     v.paginaAntiga = v.paginaAntiga || !mesmaPagina(v.modo, v.argumentos, novos);
     v.argumentos = novos;
-    registrarReinicio(v.argumentos);
+    pedirReinicio(comMarca(v.argumentos));
     registrarEvento(eventoDeNovosArgumentos(agora.argumentos));
   }
   manterTelaLigada(telaLigada(v.quiosqueNoAr, v.pacote));
   return m;
 }
 
-// What ends the watchman after a look: its successor started from the new
-// file (the kiosk left up, or closed first for another edition's), or the
-// end alone.
-int concluir(const Vigia& v, Mudanca m, unsigned long processo) {
+// Opens the kiosk once, without watching it, when none is up: the watchman
+// ends, but a kiosk that fell just before is not left down.
+void abrirSeNaoHouver(const Vigia& v) {
+  if (!quiosqueNoPerfil(v.perfil)) tentarLancar(v.modo, v.argumentos);
+}
+
+// Takes the names back after a successor did not: the watchman goes on.
+bool retomar(const Vigia& v) {
+  const double ate = segundosAgora() + kPassagem;
+  while (segundosAgora() < ate) {
+    if (tornarVigiaUnico(v.modo)) return true;
+    pausa(250);
+  }
+  return false;
+}
+
+// Acts on a change that ends this watchman: its successor started from the
+// new file (the kiosk left up, or closed first for another edition's), or
+// the end alone. False when the successor did not take over and this
+// watchman goes on guarding.
+bool concluir(Vigia& v, Mudanca m) {
   const IdentidadeArquivo novo = identidadeDe(v.caminho);
   if (m == Mudanca::semVigia) {
+    abrirSeNaoHouver(v);
     registrarEvento(eventoSemVigia(v.arquivo.versao));
-    return 0;
+    return true;
   }
   if (m == Mudanca::removido) {
     registrarEvento(eventoDeRemocao(v.arquivo.versao, v.caminho));
-    return 0;
+    return true;
   }
+  const std::string sucessor = m == Mudanca::trocarEdicao ? v.pacote.edicao : v.modo;
   if (m == Mudanca::trocarEdicao) {
-    if (processo) fecharQuiosque(processo, kFechamento);
+    fecharOuEncerrar(navegadorDoPerfil(v.perfil));
     registrarEvento(eventoDeOutraEdicao(v.modo, v.pacote.edicao, v.arquivo.versao, novo.versao));
   } else {
     registrarEvento(eventoDeNovaVersao(v.arquivo.versao, novo.versao, v.caminho));
   }
   // Its names given up first: the successor takes them as it starts.
   liberarVigia();
-  std::vector<std::string> sucessor = {kReiniciado};
-  sucessor.insert(sucessor.end(), v.argumentos.begin(), v.argumentos.end());
-  iniciarPrograma(v.caminho, sucessor);
-  return 0;
+  if (iniciarPrograma(v.caminho, comMarca(v.argumentos)).empty()) {
+    const double ate = segundosAgora() + kPassagem;
+    while (segundosAgora() < ate) {
+      if (vigiaAtivo(sucessor)) return true;
+      pausa(250);
+    }
+  }
+  // Nobody took over: better this watchman, on its own edition, than none.
+  return !retomar(v);
 }
 
 // A wait between starts, of `segundos`, cut short by a stop or the
@@ -116,17 +179,13 @@ int concluir(const Vigia& v, Mudanca m, unsigned long processo) {
 // of starts that found no browser, whether one is there again each second.
 Acontecimento esperar(Vigia& v, int segundos, bool semNavegador, Mudanca& mudanca) {
   const double ate = segundosAgora() + segundos;
-  double proximaOlhada = segundosAgora() + kRevisao / 1000.0;
   for (;;) {
     const double agora = segundosAgora();
     if (agora >= ate) return Acontecimento::tempo;
     const Acontecimento a = pausa(static_cast<unsigned>(std::min(1.0, ate - agora) * 1000) + 1);
     if (a != Acontecimento::tempo) return a;
     if (semNavegador && !navegador().empty()) return Acontecimento::tempo;
-    if (segundosAgora() >= proximaOlhada) {
-      proximaOlhada = segundosAgora() + kRevisao / 1000.0;
-      if (terminal(mudanca = olhar(v))) return Acontecimento::olhar;
-    }
+    if (terminal(mudanca = olhar(v))) return Acontecimento::olhar;
   }
 }
 
@@ -136,10 +195,9 @@ Acontecimento esperar(Vigia& v, int segundos, bool semNavegador, Mudanca& mudanc
 // other took its place, or when no browser could be started (`feito` says
 // why). `feito.navegador` is the browser's path.
 unsigned long abrirQuiosque(Vigia& v, Acontecimento& interrupcao, Lancamento& feito) {
-  unsigned long processo = navegadorDoPerfil(v.perfil);
-  if (processo && temJanelaVisivel(processo)) {  // back already, perhaps by hand or before a hand-over
+  if (const unsigned long noAr = quiosqueNoPerfil(v.perfil)) {  // back already, by hand or before a hand-over
     feito = {Desfecho::iniciado, "", navegador(), "", {}};
-    return processo;
+    return noAr;
   }
   feito = tentarLancar(v.modo, v.argumentos);
   if (feito.desfecho != Desfecho::iniciado) return 0;
@@ -147,9 +205,15 @@ unsigned long abrirQuiosque(Vigia& v, Acontecimento& interrupcao, Lancamento& fe
   const Processo& iniciado = feito.processo;
   const double limite = segundosAgora() + kPrazoNavegador / 1000.0;
   double fimDoIniciado = 0;
+  unsigned long processo;
   while (!(processo = navegadorDoPerfil(v.perfil))) {
     const double agora = segundosAgora();
-    if (agora >= limite) break;
+    if (agora >= limite) {
+      // Started, yet it never made its profile's window: stuck before it
+      // could take the profile, it would hold every later start.
+      if (!terminou(iniciado)) encerrarProcesso(iniciado.id);
+      break;
+    }
     if (terminou(iniciado)) {
       if (fimDoIniciado == 0) fimDoIniciado = agora;
       else if (agora - fimDoIniciado >= kToleranciaAposFim) break;
@@ -170,21 +234,38 @@ extern "C" int wmain(int, wchar_t**) {
     pedirParada(configuracao::modo);
     return 0;
   }
-  if (!tornarVigiaUnico(configuracao::modo)) return 0;
   Vigia v;
   v.modo = configuracao::modo;
+  std::vector<std::string> proprios;
+  const bool reiniciado = foiReiniciado(argumentos, proprios);
+  // Started by the watchman it replaces, which gives up its names a moment
+  // before: they are waited for.
+  if (!(reiniciado ? retomar(v) : tornarVigiaUnico(v.modo))) return 0;
   v.pacote = lerPacote();
   v.caminho = caminhoDoPrograma();
   v.arquivo = identidadeDe(v.caminho);
+  v.perfil = caminhoAbsoluto(pastaPerfil(v.modo));
   // Started again by Windows or by the watchman it replaces: those
   // arguments are what the kiosk shows, but the package may have installed
-  // others, or the other edition, since. Its own edition's arguments win,
-  // none at all included.
-  std::vector<std::string> proprios;
-  const bool reiniciado = foiReiniciado(argumentos, proprios);
-  v.argumentos = reiniciado && argumentosDoPacote(v.pacote, v.modo) ? dividir(v.pacote.argumentos) : proprios;
+  // others, or this edition in place of another, since. Its own edition's
+  // arguments win, none at all included.
+  const bool doPacote = reiniciado && argumentosDoPacote(v.pacote, v.modo);
+  v.argumentos = doPacote ? dividir(v.pacote.argumentos) : proprios;
   v.paginaAntiga = !mesmaPagina(v.modo, v.argumentos, proprios);
-  registrarReinicio(v.argumentos);
+  if (doPacote) {
+    // Restart Manager closes a watchman without a word about the edition
+    // that replaces it: another edition's kiosk left up is closed here.
+    for (const std::string_view outra : kEdicoes)
+      if (outra != v.modo) fecharOuEncerrar(quiosqueNoPerfil(caminhoAbsoluto(caminhoPerfil(outra))));
+    // The package now says no watchman: the kiosk is left open, and ended
+    // with the session.
+    if (!v.pacote.vigia) {
+      abrirSeNaoHouver(v);
+      registrarEvento(eventoSemVigia(v.arquivo.versao));
+      return 0;
+    }
+  }
+  pedirReinicio(comMarca(v.argumentos));
   registrarEvento(eventoDeInicio(v.modo, v.argumentos, VESTRANO_VERSAO_TEXTO, usuarioAtual()));
   // Nothing is written on the way out of a session: it is never held up.
   const auto fim = [&](Acontecimento a) {
@@ -193,9 +274,9 @@ extern "C" int wmain(int, wchar_t**) {
     return 0;
   };
 
-  v.perfil = caminhoAbsoluto(pastaPerfil(configuracao::modo));
   int espera = 0, falhas = 0;
   unsigned ultimoErro = 0;  // 3001 or 3002, said once per row
+  Escondida escondida = Escondida::nao;
   CotaDeQuedas cota;
   for (;;) {
     // Nothing is started once a stop or the session's end has come, nor
@@ -222,8 +303,8 @@ extern "C" int wmain(int, wchar_t**) {
       ultimoErro = id;
       if (chegouAoLimite(anterior, espera)) registrarEvento(eventoDeFalhas(falhas, espera));
       const Acontecimento a = esperar(v, espera, semNavegador, mudanca);
-      if (a == Acontecimento::olhar) return concluir(v, mudanca, 0);
-      if (a != Acontecimento::tempo) return fim(a);
+      if (a == Acontecimento::olhar && concluir(v, mudanca)) return 0;
+      if (a != Acontecimento::tempo && a != Acontecimento::olhar) return fim(a);
       continue;
     }
     ultimoErro = 0;
@@ -241,11 +322,15 @@ extern "C" int wmain(int, wchar_t**) {
                                              segundosAgora() - inicio));
           },
           [&] {
-            if (v.quiosqueNoAr)
-              if (const Escondida como = trazerDeVolta(processo); como != Escondida::nao)
-                registrarEvento(eventoDeVolta(como, processo));
+            // Before its first window the kiosk is left alone: a successor
+            // would hand its page to a browser that is still starting.
+            if (!v.quiosqueNoAr) return false;
+            // Said once each time it goes away, however long the shell keeps it.
+            const Escondida agora = trazerDeVolta(processo);
+            if (agora != Escondida::nao && escondida == Escondida::nao) registrarEvento(eventoDeVolta(agora, processo));
+            escondida = agora;
             if (terminal(mudanca = olhar(v))) return true;
-            reabrir = v.quiosqueNoAr && reabrirAgora(v.paginaAntiga, segundosAgora(), ultimaEntrada());
+            reabrir = reabrirAgora(v.paginaAntiga, segundosAgora(), ultimaEntrada());
             return reabrir;
           });
     v.quiosqueNoAr = false;
@@ -253,10 +338,10 @@ extern "C" int wmain(int, wchar_t**) {
     if (espero.acontecimento == Acontecimento::parar || espero.acontecimento == Acontecimento::fimDaSessao)
       return fim(espero.acontecimento);
     if (espero.acontecimento == Acontecimento::olhar) {
-      if (!reabrir) return concluir(v, mudanca, processo);
-      // New arguments, and nobody at the PC: the kiosk starts again on them.
-      fecharQuiosque(processo, kFechamento);
-      v.paginaAntiga = false;
+      if (!reabrir && concluir(v, mudanca)) return 0;
+      // New arguments and nobody at the PC (or a hand-over that nobody
+      // took): the kiosk starts again on its arguments.
+      if (reabrir) fecharOuEncerrar(processo);
       espera = 0;
       continue;
     }
@@ -280,8 +365,8 @@ extern "C" int wmain(int, wchar_t**) {
     if (chegouAoLimite(anterior, espera)) registrarEvento(eventoDeFalhas(falhas, espera));
     if (espera > 0) {
       const Acontecimento a = esperar(v, espera, false, mudanca);
-      if (a == Acontecimento::olhar) return concluir(v, mudanca, 0);
-      if (a != Acontecimento::tempo) return fim(a);
+      if (a == Acontecimento::olhar && concluir(v, mudanca)) return 0;
+      if (a != Acontecimento::tempo && a != Acontecimento::olhar) return fim(a);
     }
   }
 }

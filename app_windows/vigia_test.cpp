@@ -204,9 +204,30 @@ TEST(Vigia, OQueOInstaladorMudou) {
       {"new arguments while installing", meu, totem, pacote("totem", "totem loja-47"), true, Mudanca::nenhuma},
       {"arguments of the other edition", meu, totem, pacote("balanca", "balanca"), false, Mudanca::nenhuma},
       {"only TELA changed", meu, totem, pacote("totem", "totem loja-12", true, false), false, Mudanca::nenhuma},
+      // A version block that could not be read for a moment is no new file.
+      {"its version unreadable", arquivo(1000, 5, ""), totem, totem, false, Mudanca::nenhuma},
+      {"unreadable, and another size", arquivo(1200, 5, ""), totem, totem, false, Mudanca::passarAVez},
   };
   for (const auto& c : casos)
     EXPECT_EQ(mudancaInstalada(meu, c.agora, c.visto, c.pacote, c.instalando, "totem"), c.mudanca) << c.nome;
+}
+
+TEST(Vigia, UmaRemocaoEsperaSerConfirmada) {
+  // Between a fleet's uninstall and its next install there is neither file
+  // nor key for a while: only a removal that lasts ends the watchman.
+  const struct {
+    Mudanca mudanca;
+    double desde, agora;
+    bool agir;
+  } casos[] = {
+      {Mudanca::removido, 100, 100, false},
+      {Mudanca::removido, 100, 100 + kConfirmacaoDeRemocao - 1, false},
+      {Mudanca::removido, 100, 100 + kConfirmacaoDeRemocao, true},
+      {Mudanca::passarAVez, 100, 100, true},
+      {Mudanca::trocarEdicao, 100, 100, true},
+      {Mudanca::semVigia, 100, 100, true},
+  };
+  for (const auto& c : casos) EXPECT_EQ(agirJa(c.mudanca, c.desde, c.agora), c.agir) << c.agora;
 }
 
 TEST(Vigia, OsArgumentosDoPacoteSaoDaPropriaEdicao) {
