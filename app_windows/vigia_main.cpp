@@ -37,7 +37,7 @@ constexpr unsigned kRevisao = 10000;
 // How long a kiosk asked to close is given to end.
 constexpr unsigned kFechamento = 5000;
 // How long a change an installer made is looked at again before it is acted on.
-constexpr unsigned kConfirmacao = 2000;
+constexpr unsigned kConfirmacao = 1000;
 // How long a successor waits for its predecessor's names, and is waited for.
 constexpr double kPassagem = 10;
 
