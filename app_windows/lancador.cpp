@@ -52,18 +52,25 @@ std::vector<std::string> argumentosNavegador(std::string_view pasta, const Abert
   return argumentos;
 }
 
-Lancamento lancar(std::string_view modo, const std::vector<std::string>& argumentos) {
+Lancamento tentarLancar(std::string_view modo, const std::vector<std::string>& argumentos) {
   const Abertura abertura = lerOpcoes(modo, argumentos);
   Lancamento feito = {Desfecho::iniciado, abertura.endereco, navegador(), "", {}};
   if (feito.navegador.empty()) {
-    aviso(kTitulo, kSemNavegador);  // waits for the user; only then the default browser
-    abrirNoPadrao(feito.endereco);
     feito.desfecho = Desfecho::semNavegador;
     return feito;
   }
   feito.erro = iniciarPrograma(feito.navegador, argumentosNavegador(pastaPerfil(modo), abertura), &feito.processo);
-  if (feito.erro.empty()) return feito;
-  aviso(kTitulo, std::string(kFalhaAoAbrir) + feito.erro);
-  feito.desfecho = Desfecho::falhou;
+  if (!feito.erro.empty()) feito.desfecho = Desfecho::falhou;
+  return feito;
+}
+
+Lancamento lancar(std::string_view modo, const std::vector<std::string>& argumentos) {
+  const Lancamento feito = tentarLancar(modo, argumentos);
+  if (feito.desfecho == Desfecho::semNavegador) {
+    aviso(kTitulo, kSemNavegador);  // waits for the user; only then the default browser
+    abrirNoPadrao(feito.endereco);
+  } else if (feito.desfecho == Desfecho::falhou) {
+    aviso(kTitulo, std::string(kFalhaAoAbrir) + feito.erro);
+  }
   return feito;
 }

@@ -28,9 +28,15 @@ struct Lancamento {
   Processo processo;      // the browser process started
 };
 
-// One launch: reads the options, finds the browser and starts it; with no
-// browser, says so and hands the address to the default web browser. A
-// failed start is shown to the user. Says what happened.
+// One launch without a word to anyone: reads the options, finds the
+// browser and starts it. Says what happened; with no browser or a failed
+// start, nothing more is done (the watchman tries again, a kiosk can never
+// end in another browser).
+Lancamento tentarLancar(std::string_view modo, const std::vector<std::string>& argumentos);
+
+// The launcher's launch: tentarLancar, then, with no browser, the notice and
+// the address handed to the default web browser; a failed start is shown to
+// the user. Says what happened.
 Lancamento lancar(std::string_view modo, const std::vector<std::string>& argumentos);
 
 #endif  // VESTRANO_LANCADOR_H_

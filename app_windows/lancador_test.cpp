@@ -106,6 +106,33 @@ TEST_F(LancadorTeste, SemNavegadorAvisaEDepoisAbreNoPadrao) {
                        "https://loja." + std::string(configuracao::dominio) + "/totem"}}));
 }
 
+TEST_F(LancadorTeste, TentarLancarNaoAvisaNemEntregaAoPadrao) {
+  // What the watchman uses: a kiosk never ends in a notice nobody can
+  // click, nor in another browser it could not guard.
+  const struct {
+    const char* nome;
+    bool semNavegador;
+    std::string falha;
+    Desfecho desfecho;
+    size_t chamadas;  // the profile folder and the start, or nothing
+  } casos[] = {
+      {"no browser", true, "", Desfecho::semNavegador, 0},
+      {"a failed start", false, "Formato de EXE inválido.", Desfecho::falhou, 2},
+      {"a start", false, "", Desfecho::iniciado, 2},
+  };
+  for (const auto& c : casos) {
+    SetUp();
+    if (c.semNavegador) mundo.caminhos.clear();
+    mundo.falhaIniciar = c.falha;
+    const Lancamento feito = tentarLancar("totem", {"totem", "loja"});
+    EXPECT_EQ(feito.desfecho, c.desfecho) << c.nome;
+    EXPECT_EQ(feito.erro, c.falha) << c.nome;
+    EXPECT_EQ(feito.endereco, "https://loja." + std::string(configuracao::dominio) + "/totem") << c.nome;
+    ASSERT_EQ(mundo.chamadas.size(), c.chamadas) << c.nome;
+    for (const auto& chamada : mundo.chamadas) EXPECT_NE(chamada[0], "aviso") << c.nome;
+  }
+}
+
 TEST_F(LancadorTeste, ORepasseLevaOEnderecoSemAspas) {
   mundo.caminhos.clear();
   const std::string endereco = " https://a." + std::string(configuracao::dominio) + "/ação ";

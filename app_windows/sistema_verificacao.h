@@ -12,18 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "sistema_vigia.h"
+
 // Whether this process runs elevated: a full administrator's token, as an
 // elevated prompt, "Run as administrator" or SYSTEM gives it. False when the
 // token cannot be read.
 bool processoElevado();
-
-// A value of HKEY_LOCAL_MACHINE's 64-bit view, as text; `existe` false when
-// the key or the value is missing.
-struct ValorRegistro {
-  bool existe;
-  std::string texto;
-};
-ValorRegistro lerRegistroDaMaquina(std::string_view chave, std::string_view nome);
 
 // Whether a key of HKEY_LOCAL_MACHINE's 64-bit view exists.
 bool chaveDaMaquinaExiste(std::string_view chave);
@@ -78,10 +72,6 @@ std::vector<Produto> produtosInstalados(std::string_view upgradeCode);
 // left out (absent); false when it is installed or cannot be told.
 bool recursoDeixadoDeFora(std::string_view produto, std::string_view recurso);
 
-// The file version of a file's version block ("a.b.c.d"); empty when the
-// file or its block is missing.
-std::string versaoDoArquivo(std::string_view caminho);
-
 // Whether the file's Authenticode signature verifies on this PC (the network
 // is not asked about revocation), in words: "verificada", or why not.
 std::string assinaturaDoArquivo(std::string_view caminho);
@@ -127,9 +117,6 @@ bool janelaDoProcesso(unsigned long processo, JanelaNaTela& achada);
 
 // Whether any of these windows is still there and visible.
 bool algumaVisivel(const std::vector<std::uintptr_t>& janelas);
-
-// Asks each of these windows to close (WM_CLOSE), as its close button does.
-void fecharJanelas(const std::vector<std::uintptr_t>& janelas);
 
 // Writes to the standard output: to the console as UTF-16, to a file or a
 // pipe as UTF-8.

@@ -15,15 +15,6 @@
 
 namespace {
 
-// version.dll, wintrust.dll and msi.dll are no KnownDLLs: imported, they
-// would be looked for first beside the program, which IT may run from a
-// downloads folder. So they come from the system folder, by name.
-template <typename F>
-F daDll(const wchar_t* dll, const char* nome) {
-  const HMODULE modulo = carregarDoSistema(dll);
-  return modulo ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(modulo, nome))) : nullptr;
-}
-
 std::string hexadecimal(unsigned long valor) {
   char texto[16];
   std::snprintf(texto, sizeof texto, "0x%08lX", valor);
@@ -41,20 +32,6 @@ bool processoElevado() {
       GetTokenInformation(token, TokenElevation, &elevacao, sizeof elevacao, &tamanho) && elevacao.TokenIsElevated;
   CloseHandle(token);
   return elevado;
-}
-
-ValorRegistro lerRegistroDaMaquina(std::string_view chave, std::string_view nome) {
-  const std::wstring c = largo(chave), n = largo(nome);
-  DWORD tamanho = 0;
-  // A 64-bit process reads the 64-bit view, where the package writes.
-  const DWORD flags = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND;
-  if (RegGetValueW(HKEY_LOCAL_MACHINE, c.c_str(), n.c_str(), flags, nullptr, nullptr, &tamanho) != ERROR_SUCCESS)
-    return {false, ""};
-  std::wstring valor(tamanho / sizeof(wchar_t) + 1, L'\0');
-  tamanho = static_cast<DWORD>(valor.size() * sizeof(wchar_t));
-  if (RegGetValueW(HKEY_LOCAL_MACHINE, c.c_str(), n.c_str(), flags, nullptr, valor.data(), &tamanho) != ERROR_SUCCESS)
-    return {false, ""};
-  return {true, estreito(valor.c_str(), wcslen(valor.c_str()))};
 }
 
 bool chaveDaMaquinaExiste(std::string_view chave) {
@@ -203,28 +180,6 @@ bool recursoDeixadoDeFora(std::string_view produto, std::string_view recurso) {
   return estado && estado(largo(produto).c_str(), largo(recurso).c_str()) == INSTALLSTATE_ABSENT;
 }
 
-std::string versaoDoArquivo(std::string_view caminho) {
-  using Tamanho = DWORD(WINAPI*)(LPCWSTR, LPDWORD);
-  using Ler = BOOL(WINAPI*)(LPCWSTR, DWORD, DWORD, LPVOID);
-  using Consultar = BOOL(WINAPI*)(LPCVOID, LPCWSTR, LPVOID*, PUINT);
-  const auto tamanhoDoBloco = daDll<Tamanho>(L"version.dll", "GetFileVersionInfoSizeW");
-  const auto lerBloco = daDll<Ler>(L"version.dll", "GetFileVersionInfoW");
-  const auto consultar = daDll<Consultar>(L"version.dll", "VerQueryValueW");
-  if (!tamanhoDoBloco || !lerBloco || !consultar) return "";
-  const std::wstring c = largo(caminho);
-  DWORD nada = 0;
-  const DWORD tamanho = tamanhoDoBloco(c.c_str(), &nada);
-  if (tamanho == 0) return "";
-  std::vector<char> bloco(tamanho);
-  VS_FIXEDFILEINFO* fixo = nullptr;
-  UINT t = 0;
-  if (!lerBloco(c.c_str(), 0, tamanho, bloco.data()) ||
-      !consultar(bloco.data(), L"\\", reinterpret_cast<void**>(&fixo), &t) || !fixo || t < sizeof *fixo)
-    return "";
-  return std::to_string(HIWORD(fixo->dwFileVersionMS)) + "." + std::to_string(LOWORD(fixo->dwFileVersionMS)) + "." +
-         std::to_string(HIWORD(fixo->dwFileVersionLS)) + "." + std::to_string(LOWORD(fixo->dwFileVersionLS));
-}
-
 std::string assinaturaDoArquivo(std::string_view caminho) {
   using Verificar = LONG(WINAPI*)(HWND, GUID*, LPVOID);
   const auto verificar = daDll<Verificar>(L"wintrust.dll", "WinVerifyTrust");
@@ -349,10 +304,6 @@ bool algumaVisivel(const std::vector<std::uintptr_t>& janelas) {
   for (const std::uintptr_t j : janelas)
     if (IsWindow(reinterpret_cast<HWND>(j)) && IsWindowVisible(reinterpret_cast<HWND>(j))) return true;
   return false;
-}
-
-void fecharJanelas(const std::vector<std::uintptr_t>& janelas) {
-  for (const std::uintptr_t j : janelas) PostMessageW(reinterpret_cast<HWND>(j), WM_CLOSE, 0, 0);
 }
 
 void escreverSaida(std::string_view texto) {

@@ -18,6 +18,7 @@ enum class Acontecimento {
   parar,           // "parar" asked this watchman to end
   fimDaSessao,     // the user's session ends (WM_ENDSESSION said so)
   tempo,           // the wait ran its full length
+  olhar,           // the caller's look at each review asked the wait to end
 };
 
 // Makes this process the one watchman of edition `modo` in this session:
@@ -28,16 +29,58 @@ enum class Acontecimento {
 // watchman that was started elevated.
 bool tornarVigiaUnico(std::string_view modo);
 
+// Gives up what tornarVigiaUnico took (the one-per-session mutex and the stop
+// event), so that a successor can take them while this process still ends.
+void liberarVigia();
+
 // Asks Windows to start this program again with these arguments should it
 // crash, or should an installer close it to replace its file (Restart
 // Manager restarts only the programs that asked); not at the next sign-in
 // after Windows restarts. Ignored where it fails.
 void pedirReinicio(const std::vector<std::string>& argumentos);
 
-// The shortcuts' arguments that the package installed, as it keeps them in
-// HKLM\Software\Vestrano\Autoatendimento, when it installed edition `modo`;
-// false when it did not (another edition, or no package).
-bool argumentosInstalados(std::string_view modo, std::string& argumentos);
+// What the package keeps in HKLM\Software\Vestrano\Autoatendimento (the
+// 64-bit view): the edition it installed, the shortcuts' arguments, and the
+// PC's VIGIA and TELA. `instalado` is false when there is no such key or it
+// names no edition: no package, or a package removed.
+struct Pacote {
+  bool instalado = false;
+  std::string edicao;
+  bool temArgumentos = false;  // Windows Installer writes no value for an empty property
+  std::string argumentos;
+  bool vigia = true;  // false only when it says "0"
+  bool tela = true;   // false only when it says "0"
+};
+Pacote lerPacote();
+
+// A value of HKEY_LOCAL_MACHINE's 64-bit view, as text; `existe` false when
+// the key or the value is missing.
+struct ValorRegistro {
+  bool existe;
+  std::string texto;
+};
+ValorRegistro lerRegistroDaMaquina(std::string_view chave, std::string_view nome);
+
+// The file version of a file's version block ("a.b.c.d"); empty when the
+// file or its block is missing.
+std::string versaoDoArquivo(std::string_view caminho);
+
+// The file of this running program, as it was started.
+std::string caminhoDoPrograma();
+
+// What tells one file at a path from another: an installer that replaces
+// it changes at least one of these.
+struct IdentidadeArquivo {
+  bool existe = false;
+  unsigned long long tamanho = 0;
+  unsigned long long escrita = 0;  // last write, in 100-ns units since 1601
+  std::string versao;              // its version block's file version "a.b.c.d"; empty without one
+};
+IdentidadeArquivo identidadeDe(std::string_view caminho);
+
+// Whether Windows Installer is running an install on this PC (its mutex
+// Global\_MSIExecute exists, ours to open or not).
+bool instaladorAtivo();
 
 // Whether a watchman of edition `modo` runs in this session.
 bool vigiaAtivo(std::string_view modo);
@@ -63,6 +106,27 @@ bool temJanelaVisivel(unsigned long processo);
 // Whether a started process has ended (also when it cannot be looked at).
 bool terminou(const Processo& processo);
 
+// Asks each of these windows to close (WM_CLOSE), as its close button does.
+void fecharJanelas(const std::vector<std::uintptr_t>& janelas);
+
+// Asks the process's visible windows to close, as a person's close does,
+// and waits up to `ms` for it to end; whether it ended.
+bool fecharQuiosque(unsigned long processo, unsigned ms);
+
+// Ends a process that does not answer (it exits with status 1) and waits
+// for its end; whether it ended.
+bool encerrarProcesso(unsigned long processo);
+
+// How a window that is up can still leave the screen to the desktop.
+enum class Escondida {
+  nao,
+  minimizada,  // IsIconic: Win+D, Win+M
+  oculta,      // cloaked: Task View, another virtual desktop
+};
+// Restores the process's visible windows that are minimised or cloaked and
+// brings them to the front; how the first such was hidden (nao: none was).
+Escondida trazerDeVolta(unsigned long processo);
+
 // An exit status that could not be read.
 constexpr unsigned long kStatusDesconhecido = 0xFFFFFFFF;
 
@@ -77,17 +141,30 @@ struct FimDaEspera {
 // Waits until the browser `processo` ends, or, once it has shown a window
 // (or `prazoJanela` ms have passed without one), has none visible; or until
 // a stop or the session's end. Window events say it at once; the windows
-// are also looked at every `revisao` ms (every second until the first
-// window), for the event that never comes. `aoMostrar` is called once, when
-// its first window is seen.
+// are also looked at no later than `revisao` ms after the last look (each
+// second until the first window) whatever messages come, for the event
+// that never comes. `aoMostrar` is called once, when its first window is
+// seen; `aCadaOlhada` at each look, and when it says true the wait ends
+// with Acontecimento::olhar.
 FimDaEspera aguardarNavegador(unsigned long processo, unsigned prazoJanela, unsigned revisao,
-                              const std::function<void()>& aoMostrar);
+                              const std::function<void()>& aoMostrar, const std::function<bool()>& aCadaOlhada);
 
 // A pause of `milissegundos` that a stop or the session's end cuts short;
 // pausa(0) only asks whether either has come. While a session end is asked
-// (WM_QUERYENDSESSION) and neither come nor called off, the pause lasts:
-// nothing is started meanwhile.
+// (WM_QUERYENDSESSION) and neither come nor called off, the pause lasts,
+// so that nothing is started meanwhile: for `kPerguntaSemResposta` ms at
+// most, as a kiosk gone for good is worse than one that reopens during a
+// logoff.
 Acontecimento pausa(unsigned milissegundos);
+#ifndef VESTRANO_VIGIA_PERGUNTA_MS
+#define VESTRANO_VIGIA_PERGUNTA_MS 180000
+#endif
+constexpr unsigned kPerguntaSemResposta = VESTRANO_VIGIA_PERGUNTA_MS;
+
+// Holds (true) or lets go of (false) a power request that keeps the
+// display on and the PC awake, with a reason that "powercfg /requests"
+// shows. Ignored where it fails.
+void manterTelaLigada(bool ligada);
 
 // Seconds on a steady clock.
 double segundosAgora();

@@ -41,4 +41,14 @@ unsigned long long momentoDeCriacao(HANDLE processo);
 using Carregador = HMODULE(WINAPI*)(LPCWSTR, HANDLE, DWORD);
 HMODULE carregarDoSistema(const wchar_t* nome, Carregador carregar = LoadLibraryExW);
 
+// A function of such a DLL, by name; null when either is missing. DLLs
+// that are no KnownDLLs (version, wintrust, msi, dwmapi) come so: imported,
+// they would be looked for first beside the program, which IT may run from
+// a downloads folder.
+template <typename F>
+F daDll(const wchar_t* dll, const char* nome) {
+  const HMODULE modulo = carregarDoSistema(dll);
+  return modulo ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(modulo, nome))) : nullptr;
+}
+
 #endif  // VESTRANO_SISTEMA_WINDOWS_H_

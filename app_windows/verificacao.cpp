@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "texto.h"
+#include "vigia.h"
 
 std::string linhaDoRelatorio(const Resultado& resultado) {
   return (resultado.ok ? "ok     " : "FALHA  ") + resultado.texto + "\n";
@@ -103,9 +104,9 @@ ResumoDoVigia resumirUltimas24h(const std::vector<EventoDoLog>& eventos, long lo
     // A clock set back leaves events "in the future": recent all the same.
     if (evento.quando <= agora - 24 * 60 * 60) continue;
     ++resumo.total;
-    if (evento.id == 1001) ++resumo.abertos;
-    if (evento.id == 2001) ++resumo.saidas;
-    if (evento.id >= 3001 && evento.id <= 3003) {
+    if (evento.id == kEventoAberto) ++resumo.abertos;
+    if (evento.id == kEventoSaiu) ++resumo.saidas;
+    if (evento.id >= kEventoSemNavegador && evento.id <= kEventoQuedasNaHora) {
       ++resumo.erros;
       if (!resumo.ultimoErro || evento.numero > resumo.ultimoErro->numero) resumo.ultimoErro = &evento;
     }

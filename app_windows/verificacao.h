@@ -74,7 +74,7 @@ Resultado conferirFonteDeEventos(bool chaveExiste, const ValorRegistro& arquivo,
 
 // The watchman's last 24 hours before `agora` (seconds since 1970, as
 // TimeGenerated): how many events, kiosks opened (1001), kiosks gone
-// (2001), errors (3001 to 3003), and the latest error by record number
+// by a failure (2001), errors (3001 to 3004), and the latest error by record number
 // (null when none; it points into `eventos`).
 struct ResumoDoVigia {
   int total, abertos, saidas, erros;

@@ -174,8 +174,9 @@ TEST(Verificacao, ResumoDasUltimas24Horas) {
       {"clock set back", {evento(3, 3001, 500), evento(4, 3002, 900)}, 2, 0, 0, 2, 4},
       {"in the future", {evento(1, 3001, -3600)}, 1, 0, 0, 1, 1},
       // Neighbours of the ids counted are not counted.
-      {"other ids", {evento(1, 1003, 1), evento(2, 2000, 1), evento(3, 3000, 1), evento(4, 3004, 1)}, 4, 0, 0, 0,
+      {"other ids", {evento(1, 1003, 1), evento(2, 2000, 1), evento(3, 3000, 1), evento(4, 3005, 1)}, 4, 0, 0, 0,
        -1},
+      {"the hour's summary is an error", {evento(1, 3004, 1)}, 1, 0, 0, 1, 1},
   };
   for (const auto& caso : casos) {
     const ResumoDoVigia r = resumirUltimas24h(caso.eventos, kAgora);

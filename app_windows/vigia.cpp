@@ -25,10 +25,76 @@ Queda comoAcabou(const FimDaEspera& fim, bool houveEntrada) {
   return fim.mostrouJanela && houveEntrada && limpo ? Queda::fechadoPorPessoa : Queda::falhou;
 }
 
-int esperaAposExecucao(Queda queda, double duracao, int esperaAnterior) {
-  if (queda == Queda::fechadoPorPessoa || duracao >= 60) return 0;
+int esperaAposExecucao(Queda queda, double duracao, bool mostrouJanela, int esperaAnterior) {
+  if (queda == Queda::fechadoPorPessoa || (mostrouJanela && duracao >= 60)) return 0;
   return std::min(kEsperaMaxima, std::max(2, esperaAnterior * 2));
 }
+
+bool encerrarAntesDeAbrir(const FimDaEspera& fim) {
+  return fim.acontecimento == Acontecimento::fimDoNavegador && !fim.mostrouJanela && !fim.terminou;
+}
+
+namespace {
+
+// Keeps the moments of the last hour before `agora` (a clock that went back
+// keeps none of the "future" ones).
+void ultimaHora(std::vector<double>& momentos, double agora) {
+  momentos.erase(std::remove_if(momentos.begin(), momentos.end(),
+                                [&](double m) { return m <= agora - 3600 || m > agora; }),
+                 momentos.end());
+}
+
+}  // namespace
+
+RegistroDaQueda registrarQueda(CotaDeQuedas& cota, double agora) {
+  ultimaHora(cota.quedas, agora);
+  ultimaHora(cota.avisos, agora);
+  cota.quedas.push_back(agora);
+  RegistroDaQueda r;
+  r.quedasNaHora = static_cast<int>(cota.quedas.size());
+  if (static_cast<int>(cota.avisos.size()) < kAvisosPorHora) {
+    r.aviso = true;
+    cota.avisos.push_back(agora);
+  } else if (agora - cota.ultimoResumo >= 3600 || agora < cota.ultimoResumo) {
+    r.resumo = true;
+    cota.ultimoResumo = agora;
+  }
+  return r;
+}
+
+bool mesmoArquivo(const IdentidadeArquivo& a, const IdentidadeArquivo& b) {
+  return a.existe == b.existe && a.tamanho == b.tamanho && a.escrita == b.escrita && a.versao == b.versao;
+}
+
+bool argumentosDoPacote(const Pacote& pacote, std::string_view modo) {
+  return pacote.instalado && pacote.edicao == modo;
+}
+
+Mudanca mudancaInstalada(const IdentidadeArquivo& meu, const IdentidadeArquivo& agora, const Pacote& visto,
+                         const Pacote& pacote, bool instalando, std::string_view modo) {
+  // Never in the middle of an install, nor on a file a rollback takes back.
+  if (instalando) return Mudanca::nenhuma;
+  if (!agora.existe) return pacote.instalado ? Mudanca::nenhuma : Mudanca::removido;
+  if (!mesmoArquivo(meu, agora)) {
+    if (pacote.instalado && pacote.edicao != modo) return Mudanca::trocarEdicao;
+    if (pacote.instalado && !pacote.vigia) return Mudanca::semVigia;
+    return Mudanca::passarAVez;
+  }
+  // The same file: only what changed since the last look counts, so that
+  // a watchman started by hand on a PC installed with VIGIA=0 keeps going.
+  if (pacote.instalado && !pacote.vigia && (!visto.instalado || visto.vigia)) return Mudanca::semVigia;
+  if (argumentosDoPacote(pacote, modo) &&
+      (!argumentosDoPacote(visto, modo) || pacote.temArgumentos != visto.temArgumentos ||
+       pacote.argumentos != visto.argumentos))
+    return Mudanca::novosArgumentos;
+  return Mudanca::nenhuma;
+}
+
+bool reabrirAgora(bool paginaAntiga, double agora, double ultimaEntrada) {
+  return paginaAntiga && agora - ultimaEntrada >= kOciosoParaReabrir;
+}
+
+bool telaLigada(bool quiosqueNoAr, const Pacote& pacote) { return quiosqueNoAr && (!pacote.instalado || pacote.tela); }
 
 namespace {
 
@@ -67,25 +133,53 @@ Evento eventoDeAbertura(const std::string& navegador, unsigned long processo, co
 
 Evento eventoDeParada(const std::string& modo) { return {kEventoParado, TipoEvento::informacao, {modo}}; }
 
-Evento eventoSemNavegador(const std::string& modo, const std::string& endereco) {
-  return {kEventoSemNavegador, TipoEvento::erro, {modo, endereco}};
+Evento eventoSemNavegador(const std::string& modo, const std::string& endereco, int espera) {
+  return {kEventoSemNavegador, TipoEvento::erro, {modo, endereco, std::to_string(espera)}};
 }
 
-Evento eventoDeFalhaAoAbrir(const std::string& navegador, const std::string& erro) {
-  return {kEventoNaoAbriu, TipoEvento::erro, {navegador, erro}};
+Evento eventoDeFalhaAoAbrir(const std::string& navegador, const std::string& erro, int espera) {
+  return {kEventoNaoAbriu, TipoEvento::erro, {navegador, erro, std::to_string(espera)}};
 }
 
-Evento eventoDeSaida(const FimDaEspera& fim, unsigned long processo, Queda queda, double duracao, int espera) {
+Evento eventoDeSaida(const FimDaEspera& fim, unsigned long processo, double duracao, int espera) {
   std::string como;
   if (!processo) como = "o navegador não apareceu";
   else if (!fim.mostrouJanela) como = "a janela não apareceu";
-  // A person's close shows first as its window gone, the browser still
-  // ending: how it ended after that is not waited for.
-  else if (queda == Queda::fechadoPorPessoa) como = "fechado por uma pessoa";
   else if (fim.terminou) como = "o navegador terminou com o status " + status(fim.status);
   else como = "a janela fechou e o navegador continuou aberto";
   return {kEventoSaiu, TipoEvento::aviso,
           {como, segundos(duracao), espera > 0 ? "em " + std::to_string(espera) + " s" : "agora"}};
+}
+
+Evento eventoDeFechamento(double duracao) { return {kEventoFechado, TipoEvento::informacao, {segundos(duracao)}}; }
+
+Evento eventoDeVolta(Escondida como, unsigned long processo) {
+  return {kEventoDeVolta, TipoEvento::informacao,
+          {como == Escondida::oculta ? "oculta" : "minimizada", std::to_string(processo)}};
+}
+
+Evento eventoDeNovaVersao(const std::string& versaoQueSai, const std::string& versaoQueEntra,
+                          const std::string& caminho) {
+  return {kEventoNovaVersao, TipoEvento::informacao, {versaoQueSai, versaoQueEntra, caminho}};
+}
+
+Evento eventoDeOutraEdicao(const std::string& edicaoQueSai, const std::string& edicaoQueEntra,
+                           const std::string& versaoQueSai, const std::string& versaoQueEntra) {
+  return {kEventoOutraEdicao, TipoEvento::informacao, {edicaoQueSai, edicaoQueEntra, versaoQueSai, versaoQueEntra}};
+}
+
+Evento eventoSemVigia(const std::string& versao) { return {kEventoSemVigia, TipoEvento::informacao, {versao}}; }
+
+Evento eventoDeRemocao(const std::string& versao, const std::string& caminho) {
+  return {kEventoRemovido, TipoEvento::informacao, {versao, caminho}};
+}
+
+Evento eventoDeNovosArgumentos(const std::string& argumentos) {
+  return {kEventoNovosArgumentos, TipoEvento::informacao, {argumentos}};
+}
+
+Evento eventoDeQuedasNaHora(int quedas) {
+  return {kEventoQuedasNaHora, TipoEvento::erro, {std::to_string(quedas)}};
 }
 
 bool chegouAoLimite(int esperaAnterior, int espera) { return espera == kEsperaMaxima && esperaAnterior < kEsperaMaxima; }

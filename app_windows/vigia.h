@@ -2,6 +2,7 @@
 #define VESTRANO_VIGIA_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sistema_vigia.h"
@@ -32,11 +33,70 @@ Queda comoAcabou(const FimDaEspera& fim, bool houveEntrada);
 
 // Seconds to wait before the next start, after a run of `duracao` seconds
 // that ended as `queda` and followed a wait of `esperaAnterior` seconds (0
-// at first). A person's close, or a run of a minute or more, starts again at
-// once and resets the back-off; a shorter failed run waits 2 s, then twice
-// the wait before, at most 300 s.
-int esperaAposExecucao(Queda queda, double duracao, int esperaAnterior);
+// at first). A person's close, or a run of a minute or more that showed its
+// window, starts again at once and resets the back-off; any other failed
+// run (a browser that never showed a window, however long it was given)
+// waits 2 s, then twice the wait before, at most 300 s.
+int esperaAposExecucao(Queda queda, double duracao, bool mostrouJanela, int esperaAnterior);
 constexpr int kEsperaMaxima = 300;
+
+// Whether the browser that the wait gave up on is to be ended before the
+// next start: it runs on the kiosk's profile, yet no window of it showed
+// within the bound, so a start handed to it would be lost as well.
+bool encerrarAntesDeAbrir(const FimDaEspera& fim);
+
+// At most this many 2001 warnings in any hour: a browser that falls every
+// minute restarts every minute, but the record does not grow with it.
+constexpr int kAvisosPorHora = 12;
+// The falls of the last hour, and what was written of them.
+struct CotaDeQuedas {
+  std::vector<double> quedas;  // moments of the falls within the last hour
+  std::vector<double> avisos;  // moments of the 2001s written within the last hour
+  double ultimoResumo = -1e300;
+};
+// What to write of a fall at `agora` (seconds on a steady clock): the 2001,
+// or, past the hour's quota, a summary with the hour's falls (3004) at most
+// once an hour while they go on.
+struct RegistroDaQueda {
+  bool aviso = false;
+  bool resumo = false;
+  int quedasNaHora = 0;
+};
+RegistroDaQueda registrarQueda(CotaDeQuedas& cota, double agora);
+
+// What the watchman's look at its own file and at the package finds, once
+// no install runs (`instalando`: nothing, whatever it sees). `meu` is its
+// file at start, `agora` the file now at that path; `visto` the package as
+// last seen, `pacote` as it is now.
+enum class Mudanca {
+  nenhuma,
+  passarAVez,       // a new file: start it, leave the kiosk up, end
+  trocarEdicao,     // a new file of another edition: close the kiosk, start it, end
+  semVigia,         // the package now says VIGIA=0: end, leave the kiosk up
+  removido,         // no file and no package: end, leave the kiosk as it is
+  novosArgumentos,  // same file, the package's arguments for this edition changed
+};
+bool mesmoArquivo(const IdentidadeArquivo& a, const IdentidadeArquivo& b);
+Mudanca mudancaInstalada(const IdentidadeArquivo& meu, const IdentidadeArquivo& agora, const Pacote& visto,
+                         const Pacote& pacote, bool instalando, std::string_view modo);
+
+// Whether the package's arguments are this watchman's: it installed
+// edition `modo`. Then an absent value means no arguments at all, never
+// the arguments that another edition's watchman handed over.
+bool argumentosDoPacote(const Pacote& pacote, std::string_view modo);
+
+// Whether the kiosk, which shows a page of older arguments, is to be
+// started again now with the new ones: only once nobody has touched the PC
+// for `kOciosoParaReabrir` seconds.
+#ifndef VESTRANO_VIGIA_OCIOSO_MS
+#define VESTRANO_VIGIA_OCIOSO_MS 120000
+#endif
+constexpr double kOciosoParaReabrir = VESTRANO_VIGIA_OCIOSO_MS / 1000.0;
+bool reabrirAgora(bool paginaAntiga, double agora, double ultimaEntrada);
+
+// Whether the power request that keeps the screen on is held: while the
+// kiosk is up, unless the package says TELA=0.
+bool telaLigada(bool quiosqueNoAr, const Pacote& pacote);
 
 // The watchman's events in the Application log. The ids name texts of its
 // message table (resources/vigia_eventos.mc) and are read by fleet tools:
@@ -44,22 +104,40 @@ constexpr int kEsperaMaxima = 300;
 constexpr unsigned kEventoInicio = 1000;        // information: it started
 constexpr unsigned kEventoAberto = 1001;        // information: the kiosk is open
 constexpr unsigned kEventoParado = 1002;        // information: stopped by "parar"
-constexpr unsigned kEventoSaiu = 2001;          // warning: the kiosk went away
+constexpr unsigned kEventoFechado = 1003;       // information: closed by a person, opened again
+constexpr unsigned kEventoDeVolta = 1004;       // information: a minimised or hidden kiosk brought back
+constexpr unsigned kEventoNovaVersao = 1005;    // information: hands over to a new file
+constexpr unsigned kEventoOutraEdicao = 1006;   // information: closes its kiosk for another edition's
+constexpr unsigned kEventoSemVigia = 1007;      // information: the package says VIGIA=0
+constexpr unsigned kEventoRemovido = 1008;      // information: the product was removed
+constexpr unsigned kEventoNovosArgumentos = 1009;  // information: the package's arguments changed
+constexpr unsigned kEventoSaiu = 2001;          // warning: the kiosk went away by a failure
 constexpr unsigned kEventoSemNavegador = 3001;  // error: no browser
 constexpr unsigned kEventoNaoAbriu = 3002;      // error: the browser could not start
 constexpr unsigned kEventoFalhando = 3003;      // error: the kiosk keeps failing
+constexpr unsigned kEventoQuedasNaHora = 3004;  // error: more falls in an hour than 2001s written
 
 Evento eventoDeInicio(const std::string& modo, const std::vector<std::string>& argumentos,
                       const std::string& versao, const std::string& usuario);
 Evento eventoDeAbertura(const std::string& navegador, unsigned long processo, const std::string& endereco,
                         double segundos);
 Evento eventoDeParada(const std::string& modo);
-Evento eventoSemNavegador(const std::string& modo, const std::string& endereco);
-Evento eventoDeFalhaAoAbrir(const std::string& navegador, const std::string& erro);
+Evento eventoSemNavegador(const std::string& modo, const std::string& endereco, int espera);
+Evento eventoDeFalhaAoAbrir(const std::string& navegador, const std::string& erro, int espera);
 
-// The kiosk gone: how (`processo` 0: no browser of the profile ever showed
-// up), how long it ran and when it reopens.
-Evento eventoDeSaida(const FimDaEspera& fim, unsigned long processo, Queda queda, double duracao, int espera);
+// The kiosk gone by a failure: how (`processo` 0: no browser of the profile
+// ever showed up), how long it ran and when it reopens.
+Evento eventoDeSaida(const FimDaEspera& fim, unsigned long processo, double duracao, int espera);
+Evento eventoDeFechamento(double duracao);
+Evento eventoDeVolta(Escondida como, unsigned long processo);
+Evento eventoDeNovaVersao(const std::string& versaoQueSai, const std::string& versaoQueEntra,
+                          const std::string& caminho);
+Evento eventoDeOutraEdicao(const std::string& edicaoQueSai, const std::string& edicaoQueEntra,
+                           const std::string& versaoQueSai, const std::string& versaoQueEntra);
+Evento eventoSemVigia(const std::string& versao);
+Evento eventoDeRemocao(const std::string& versao, const std::string& caminho);
+Evento eventoDeNovosArgumentos(const std::string& argumentos);
+Evento eventoDeQuedasNaHora(int quedas);
 
 // Whether the back-off has just reached its cap: said once per row of
 // failures, with how many failed in a row and the wait.

@@ -56,7 +56,7 @@ TEST(Vigia, RecuoNumaSequenciaDeFalhas) {
   const int esperado[] = {2, 4, 8, 16, 32, 64, 128, 256, 300, 300};
   int espera = 0;
   for (const int e : esperado) {
-    espera = esperaAposExecucao(Queda::falhou, 5, espera);
+    espera = esperaAposExecucao(Queda::falhou, 5, true, espera);
     EXPECT_EQ(espera, e);
   }
 }
@@ -66,22 +66,186 @@ TEST(Vigia, UmaPessoaFechaQuantasVezesQuiser) {
   // back-off of earlier failures is gone.
   int espera = 32;
   for (int vez = 0; vez < 20; ++vez) {
-    espera = esperaAposExecucao(Queda::fechadoPorPessoa, 1, espera);
+    espera = esperaAposExecucao(Queda::fechadoPorPessoa, 1, true, espera);
     EXPECT_EQ(espera, 0) << vez;
   }
-  EXPECT_EQ(esperaAposExecucao(Queda::falhou, 1, espera), 2);
+  EXPECT_EQ(esperaAposExecucao(Queda::falhou, 1, true, espera), 2);
 }
 
-TEST(Vigia, UmaExecucaoLongaZeraORecuo) {
+TEST(Vigia, UmaExecucaoLongaQueMostrouAJanelaZeraORecuo) {
   const struct {
     double duracao;
+    bool janela;
     int anterior, esperado;
   } casos[] = {
-      {60, 300, 0},   {3600, 16, 0}, {59.9, 0, 2}, {0, 0, 2},
-      {59.9, 150, 300}, {1, 2, 4},   {-1, 0, 2},  // a clock that went back counts as short
+      {60, true, 300, 0},   {3600, true, 16, 0}, {59.9, true, 0, 2}, {0, true, 0, 2},
+      {59.9, true, 150, 300}, {1, true, 2, 4},   {-1, true, 0, 2},  // a clock that went back counts as short
+      // No window ever: a failure however long it was given (a browser on
+      // the profile that ignores every start would otherwise loop each minute).
+      {61, false, 0, 2}, {61, false, 8, 16}, {3600, false, 300, 300},
   };
   for (const auto& c : casos)
-    EXPECT_EQ(esperaAposExecucao(Queda::falhou, c.duracao, c.anterior), c.esperado) << c.duracao << " " << c.anterior;
+    EXPECT_EQ(esperaAposExecucao(Queda::falhou, c.duracao, c.janela, c.anterior), c.esperado)
+        << c.duracao << " " << c.janela << " " << c.anterior;
+}
+
+TEST(Vigia, NavegadorTravadoNoPerfilEEncerrado) {
+  FimDaEspera parado = fim(false, false, kStatusDesconhecido);
+  FimDaEspera parou = parado;
+  parou.acontecimento = Acontecimento::parar;
+  const struct {
+    const char* nome;
+    FimDaEspera fim;
+    bool encerrar;
+  } casos[] = {
+      {"runs, no window within the bound", parado, true},
+      {"ended before any window", fim(false, true, 1), false},
+      {"showed its window, then closed it and stays", fim(true, false, kStatusDesconhecido), false},
+      {"the wait ended by a stop", parou, false},
+  };
+  for (const auto& c : casos) EXPECT_EQ(encerrarAntesDeAbrir(c.fim), c.encerrar) << c.nome;
+}
+
+TEST(Vigia, OsAvisosDeQuedaTemCotaPorHoraEAsQuedasNao) {
+  // A browser that falls every 61 s for three hours: twelve 2001 in any
+  // hour, then one summary an hour with the hour's falls.
+  CotaDeQuedas cota;
+  std::vector<double> avisos, resumos;
+  std::vector<int> contagens;
+  for (int i = 0; i < 180; ++i) {
+    const double agora = 1000 + 61.0 * i;
+    const RegistroDaQueda r = registrarQueda(cota, agora);
+    EXPECT_FALSE(r.aviso && r.resumo) << i;
+    if (r.aviso) avisos.push_back(agora);
+    if (r.resumo) {
+      resumos.push_back(agora);
+      contagens.push_back(r.quedasNaHora);
+    }
+  }
+  // No hour holds more than twelve 2001.
+  for (size_t i = 0; i + kAvisosPorHora < avisos.size(); ++i)
+    EXPECT_GE(avisos[i + kAvisosPorHora] - avisos[i], 3600) << i;
+  EXPECT_EQ(std::vector<double>(avisos.begin(), avisos.begin() + 12).back(), 1000 + 61.0 * 11);
+  // The first summary at the thirteenth fall, with thirteen in that hour;
+  // then at most one an hour.
+  ASSERT_FALSE(resumos.empty());
+  EXPECT_EQ(resumos[0], 1000 + 61.0 * 12);
+  EXPECT_EQ(contagens[0], 13);
+  for (size_t i = 1; i < resumos.size(); ++i) EXPECT_GE(resumos[i] - resumos[i - 1], 3600) << i;
+  EXPECT_GE(resumos.size(), 2u);
+  // A quiet hour, and the next fall is a 2001 again.
+  const RegistroDaQueda depois = registrarQueda(cota, 1000 + 61.0 * 180 + 3601);
+  EXPECT_TRUE(depois.aviso);
+  EXPECT_EQ(depois.quedasNaHora, 1);
+}
+
+TEST(Vigia, PoucasQuedasSaoTodasAvisadas) {
+  CotaDeQuedas cota;
+  for (int i = 0; i < 12; ++i) {
+    const RegistroDaQueda r = registrarQueda(cota, 10.0 * i);
+    EXPECT_TRUE(r.aviso) << i;
+    EXPECT_FALSE(r.resumo) << i;
+  }
+  const RegistroDaQueda decima3 = registrarQueda(cota, 130);
+  EXPECT_FALSE(decima3.aviso);
+  EXPECT_TRUE(decima3.resumo);
+  EXPECT_FALSE(registrarQueda(cota, 140).resumo);  // not again within the hour
+}
+
+Pacote pacote(const char* edicao, const char* argumentos, bool vigia = true, bool tela = true) {
+  Pacote p;
+  p.instalado = edicao != nullptr;
+  p.edicao = edicao ? edicao : "";
+  p.temArgumentos = argumentos != nullptr;
+  p.argumentos = argumentos ? argumentos : "";
+  p.vigia = vigia;
+  p.tela = tela;
+  return p;
+}
+
+IdentidadeArquivo arquivo(unsigned long long tamanho, unsigned long long escrita, const char* versao) {
+  IdentidadeArquivo a;
+  a.existe = true;
+  a.tamanho = tamanho;
+  a.escrita = escrita;
+  a.versao = versao;
+  return a;
+}
+
+TEST(Vigia, OQueOInstaladorMudou) {
+  const IdentidadeArquivo meu = arquivo(1000, 5, "1.0.0.0"), nenhum;
+  const Pacote totem = pacote("totem", "totem loja-12");
+  const struct {
+    const char* nome;
+    IdentidadeArquivo agora;
+    Pacote visto, pacote;
+    bool instalando;
+    Mudanca mudanca;
+  } casos[] = {
+      {"nothing changed", meu, totem, totem, false, Mudanca::nenhuma},
+      {"a new version", arquivo(1200, 9, "1.0.1.0"), totem, totem, false, Mudanca::passarAVez},
+      {"the same version rebuilt", arquivo(1000, 9, "1.0.0.0"), totem, totem, false, Mudanca::passarAVez},
+      {"a new file while installing", arquivo(1200, 9, "1.0.1.0"), totem, totem, true, Mudanca::nenhuma},
+      {"gone while installing", nenhum, totem, pacote(nullptr, nullptr), true, Mudanca::nenhuma},
+      {"gone, the package still there (midway)", nenhum, totem, totem, false, Mudanca::nenhuma},
+      {"gone with the package: removed", nenhum, totem, pacote(nullptr, nullptr), false, Mudanca::removido},
+      {"a new file of the other edition", arquivo(1100, 9, "1.0.0.0"), totem, pacote("balanca", nullptr), false,
+       Mudanca::trocarEdicao},
+      {"a new file, VIGIA=0", arquivo(1200, 9, "1.0.1.0"), totem, pacote("totem", "totem loja-12", false), false,
+       Mudanca::semVigia},
+      {"a new file with no package (run by hand)", arquivo(1200, 9, "1.0.1.0"), pacote(nullptr, nullptr),
+       pacote(nullptr, nullptr), false, Mudanca::passarAVez},
+      {"a repair with VIGIA=0", meu, totem, pacote("totem", "totem loja-12", false), false, Mudanca::semVigia},
+      {"VIGIA=0 already when it started", meu, pacote("totem", "totem loja-12", false),
+       pacote("totem", "totem loja-12", false), false, Mudanca::nenhuma},
+      {"new arguments", meu, totem, pacote("totem", "totem loja-47"), false, Mudanca::novosArgumentos},
+      {"arguments removed", meu, totem, pacote("totem", nullptr), false, Mudanca::novosArgumentos},
+      {"arguments emptied", meu, totem, pacote("totem", ""), false, Mudanca::novosArgumentos},
+      {"new arguments while installing", meu, totem, pacote("totem", "totem loja-47"), true, Mudanca::nenhuma},
+      {"arguments of the other edition", meu, totem, pacote("balanca", "balanca"), false, Mudanca::nenhuma},
+      {"only TELA changed", meu, totem, pacote("totem", "totem loja-12", true, false), false, Mudanca::nenhuma},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(mudancaInstalada(meu, c.agora, c.visto, c.pacote, c.instalando, "totem"), c.mudanca) << c.nome;
+}
+
+TEST(Vigia, OsArgumentosDoPacoteSaoDaPropriaEdicao) {
+  EXPECT_TRUE(argumentosDoPacote(pacote("totem", "totem loja-12"), "totem"));
+  // No value: the edition's own default page, never the old arguments.
+  EXPECT_TRUE(argumentosDoPacote(pacote("totem", nullptr), "totem"));
+  EXPECT_FALSE(argumentosDoPacote(pacote("balanca", "balanca"), "totem"));
+  EXPECT_FALSE(argumentosDoPacote(pacote(nullptr, nullptr), "totem"));
+}
+
+TEST(Vigia, NovosArgumentosSoComOPcParado) {
+  const struct {
+    bool antiga;
+    double agora, entrada;
+    bool reabrir;
+  } casos[] = {
+      {true, 1000, 1000 - kOciosoParaReabrir, true},
+      {true, 1000, 1000 - kOciosoParaReabrir + 1, false},  // someone touched it a moment ago
+      {true, 1000, 999, false},
+      {false, 1000, 0, false},  // the page is already the new one
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(reabrirAgora(c.antiga, c.agora, c.entrada), c.reabrir) << c.antiga << " " << c.entrada;
+  EXPECT_EQ(kOciosoParaReabrir, 120);
+}
+
+TEST(Vigia, ATelaFicaLigadaSoComOQuiosqueNoAr) {
+  const struct {
+    bool noAr;
+    Pacote pacote;
+    bool ligada;
+  } casos[] = {
+      {true, pacote("totem", nullptr), true},
+      {true, pacote(nullptr, nullptr), true},  // no package: the default
+      {true, pacote("totem", nullptr, true, false), false},  // TELA=0
+      {false, pacote("totem", nullptr), false},
+      {false, pacote(nullptr, nullptr), false},
+  };
+  for (const auto& c : casos) EXPECT_EQ(telaLigada(c.noAr, c.pacote), c.ligada) << c.noAr << c.pacote.tela;
 }
 
 TEST(Vigia, FechadoPorPessoaOuFalha) {
@@ -108,26 +272,22 @@ TEST(Vigia, EventoDeCadaSaida) {
   const struct {
     FimDaEspera fim;
     unsigned long processo;
-    Queda queda;
     double duracao;
     int espera;
     std::vector<std::string> textos;
   } casos[] = {
-      {fim(true, true, 1), 7, Queda::falhou, 4.94, 2, {"o navegador terminou com o status 1", "4.9", "em 2 s"}},
-      {fim(true, true, 0xC0000005), 7, Queda::falhou, 3600, 0,
+      {fim(true, true, 1), 7,  4.94, 2, {"o navegador terminou com o status 1", "4.9", "em 2 s"}},
+      {fim(true, true, 0xC0000005), 7,  3600, 0,
        {"o navegador terminou com o status 0xC0000005", "3600.0", "agora"}},
-      {fim(true, true, kStatusDesconhecido), 7, Queda::falhou, 1, 4,
+      {fim(true, true, kStatusDesconhecido), 7,  1, 4,
        {"o navegador terminou com o status desconhecido", "1.0", "em 4 s"}},
-      {fim(true, true, 0), 7, Queda::fechadoPorPessoa, 2.5, 0, {"fechado por uma pessoa", "2.5", "agora"}},
-      {fim(true, false, kStatusDesconhecido), 7, Queda::fechadoPorPessoa, 9, 0,
-       {"fechado por uma pessoa", "9.0", "agora"}},
-      {fim(true, false, kStatusDesconhecido), 7, Queda::falhou, 9, 2,
+      {fim(true, false, kStatusDesconhecido), 7,  9, 2,
        {"a janela fechou e o navegador continuou aberto", "9.0", "em 2 s"}},
-      {fim(false, false, kStatusDesconhecido), 7, Queda::falhou, 60, 8, {"a janela não apareceu", "60.0", "em 8 s"}},
-      {fim(false, true, kStatusDesconhecido), 0, Queda::falhou, 0, 16, {"o navegador não apareceu", "0.0", "em 16 s"}},
+      {fim(false, false, kStatusDesconhecido), 7,  60, 8, {"a janela não apareceu", "60.0", "em 8 s"}},
+      {fim(false, true, kStatusDesconhecido), 0,  0, 16, {"o navegador não apareceu", "0.0", "em 16 s"}},
   };
   for (const auto& c : casos) {
-    const Evento e = eventoDeSaida(c.fim, c.processo, c.queda, c.duracao, c.espera);
+    const Evento e = eventoDeSaida(c.fim, c.processo, c.duracao, c.espera);
     EXPECT_EQ(e.id, 2001u);
     EXPECT_EQ(e.tipo, TipoEvento::aviso);
     EXPECT_EQ(e.textos, c.textos) << c.textos[0];
@@ -146,11 +306,25 @@ TEST(Vigia, OutrosEventos) {
       {eventoDeAbertura("C:\\Edge\\msedge.exe", 5012, "https://a.vestrano.com.br/totem", 1.84), 1001,
        TipoEvento::informacao, {"C:\\Edge\\msedge.exe", "5012", "https://a.vestrano.com.br/totem", "1.8"}},
       {eventoDeParada("balanca"), 1002, TipoEvento::informacao, {"balanca"}},
-      {eventoSemNavegador("totem", "https://vestrano.com.br/painel"), 3001, TipoEvento::erro,
-       {"totem", "https://vestrano.com.br/painel"}},
-      {eventoDeFalhaAoAbrir("C:\\x\\msedge.exe", "Acesso negado."), 3002, TipoEvento::erro,
-       {"C:\\x\\msedge.exe", "Acesso negado."}},
+      {eventoSemNavegador("totem", "https://vestrano.com.br/painel", 4), 3001, TipoEvento::erro,
+       {"totem", "https://vestrano.com.br/painel", "4"}},
+      {eventoDeFalhaAoAbrir("C:\\x\\msedge.exe", "Acesso negado.", 2), 3002, TipoEvento::erro,
+       {"C:\\x\\msedge.exe", "Acesso negado.", "2"}},
       {eventoDeFalhas(9, 300), 3003, TipoEvento::erro, {"9", "300"}},
+      // A person's close is information with an id of its own: fleets
+      // filter on ids and levels, never on a text.
+      {eventoDeFechamento(2.54), 1003, TipoEvento::informacao, {"2.5"}},
+      {eventoDeVolta(Escondida::minimizada, 5012), 1004, TipoEvento::informacao, {"minimizada", "5012"}},
+      {eventoDeVolta(Escondida::oculta, 5012), 1004, TipoEvento::informacao, {"oculta", "5012"}},
+      {eventoDeNovaVersao("1.0.0.0", "1.0.1.0", "C:\\P\\Vestrano-Vigia.exe"), 1005, TipoEvento::informacao,
+       {"1.0.0.0", "1.0.1.0", "C:\\P\\Vestrano-Vigia.exe"}},
+      {eventoDeOutraEdicao("totem", "balanca", "1.0.0.0", "1.0.1.0"), 1006, TipoEvento::informacao,
+       {"totem", "balanca", "1.0.0.0", "1.0.1.0"}},
+      {eventoSemVigia("1.0.0.0"), 1007, TipoEvento::informacao, {"1.0.0.0"}},
+      {eventoDeRemocao("1.0.0.0", "C:\\P\\Vestrano-Vigia.exe"), 1008, TipoEvento::informacao,
+       {"1.0.0.0", "C:\\P\\Vestrano-Vigia.exe"}},
+      {eventoDeNovosArgumentos("totem loja-47"), 1009, TipoEvento::informacao, {"totem loja-47"}},
+      {eventoDeQuedasNaHora(58), 3004, TipoEvento::erro, {"58"}},
   };
   for (const auto& c : casos) {
     EXPECT_EQ(c.evento.id, c.id);
@@ -169,7 +343,7 @@ TEST(Vigia, OLimiteDoRecuoEDitoUmaVezPorSequencia) {
   std::vector<int> ditos;
   for (size_t i = 0; i < sizeof sequencia / sizeof *sequencia; ++i) {
     const int anterior = espera;
-    espera = esperaAposExecucao(sequencia[i], 5, espera);
+    espera = esperaAposExecucao(sequencia[i], 5, true, espera);
     if (chegouAoLimite(anterior, espera)) ditos.push_back(static_cast<int>(i) + 1);
   }
   EXPECT_EQ(ditos, std::vector<int>{9});  // 2, 4 ... 256, then 300 at the ninth

@@ -2,8 +2,8 @@
 # watchman's events in the Application log. The detection script of an
 # Intune remediation (or of any fleet tool): it prints one line for the
 # portal and exits 1 when the kiosk needs a look (an error event: no
-# browser, a browser that does not start, a kiosk that keeps failing; or
-# more than -MaxQuedas falls), else 0.
+# browser, a browser that does not start, a kiosk that keeps failing, falls
+# held back from the record; or more than -MaxQuedas falls), else 0.
 # Windows PowerShell 5.1 or later, as SYSTEM or as any user. Intune passes
 # no parameters: to change the threshold, change its default here.
 # ASCII only: PowerShell 5.1 reads a file without a byte-order mark in the
@@ -32,13 +32,14 @@ try {
     $eventos = @()
 }
 
+# By id alone: the ids and the source are what fleet tools rely on; a text
+# may be reworded or translated. 2001 is a fall (the kiosk went away by a
+# failure); 1003, a person's close, is what the watchman is for: counted
+# apart, never a fall. The watchman's errors are its 3000s (3001 to 3004).
 $aberturas = @($eventos | Where-Object { $_.Id -eq 1001 }).Count
-# A person closing the kiosk is what the watchman is for, not a fall: its
-# first string is the watchman's own words, the same in any language.
-$saidas = @($eventos | Where-Object { $_.Id -eq 2001 })
-$fechados = @($saidas | Where-Object { "$($_.Properties[0].Value)" -eq 'fechado por uma pessoa' }).Count
-$quedas = $saidas.Count - $fechados
-$erros = @($eventos | Where-Object { $_.Level -eq 2 })  # newest first, as Get-WinEvent gives them
+$quedas = @($eventos | Where-Object { $_.Id -eq 2001 }).Count
+$fechados = @($eventos | Where-Object { $_.Id -eq 1003 }).Count
+$erros = @($eventos | Where-Object { $_.Id -ge 3000 -and $_.Id -le 3999 })  # newest first, as Get-WinEvent gives them
 $linha = "Vestrano: $aberturas aberturas, $quedas quedas, $($erros.Count) erros nas $ultimas $Horas h" +
     " ($fechados fechamentos por pessoas)"
 if ($erros.Count -gt 0) {

@@ -36,6 +36,8 @@ ATALHO_PARAR = "Parar o Vestrano Autoatendimento.lnk"
 EDGE = r"C:\Program Files (x86)\Microsoft\Edge\Application\msedge.exe"
 PERFIL = r"C:\users\%s\AppData\Local\Vestrano\navegador-totem"
 CHAVE = r"HKLM\Software\Vestrano"
+# The package's settings, which the watchman reads.
+CHAVE_DO_PACOTE = CHAVE + r"\Autoatendimento"
 # The watchman's Event Log source, which the package registers.
 FONTE = r"SYSTEM\CurrentControlSet\Services\EventLog\Application\Vestrano Autoatendimento"
 DETECCAO = "Detectar-Vestrano.ps1"
@@ -81,6 +83,11 @@ def valores_do_registro(chave):
         if len(partes) == 3 and partes[1].startswith("REG_"):
             valores[partes[0]] = (partes[1], partes[2])
     return valores
+
+
+def do_pacote(nome):
+    """(type, data) of a value in the package's key; None when absent."""
+    return (valores_do_registro(CHAVE_DO_PACOTE) or {}).get(nome)
 
 
 def foto(pasta):
@@ -255,8 +262,11 @@ class Pacotes(unittest.TestCase):
         self.assertEqual(self.iniciar_pelo_atalho(entrada)[-1], "https://%s/app?modo=balanca" % DOMINIO)
 
     def test_vigia_por_padrao_e_vigia_0(self):
-        # By default the shortcuts start the watchman, and the Start menu can stop it.
+        # By default the shortcuts start the watchman, and the Start menu can stop it;
+        # the watchman keeps the screen on.
         self.assertEqual(msiexec('/i %s /qn ARGUMENTOS="totem loja-12"' % self.pacote("totem")), 0)
+        for nome in ("Vigia", "Tela"):
+            self.assertEqual(do_pacote(nome), ("REG_SZ", "1"), nome)
         self.assertEqual(ler(unix(VIGIA)), ler(os.path.join(self.release, "totem", "Vestrano-Vigia.exe")))
         for arquivo in self.atalhos():
             self.assertEqual(atalho(arquivo), (VIGIA, "totem loja-12"))
@@ -274,10 +284,10 @@ class Pacotes(unittest.TestCase):
         self.assertIsNone(self.atalho_parar())
 
     def test_o_que_o_pc_recebeu_fica_ate_ser_mudado(self):
-        # AO_ENTRAR and VIGIA are the PC's: kept across editions and versions
-        # when not given again; ARGUMENTOS is the edition's.
+        # AO_ENTRAR, VIGIA and TELA are the PC's: kept across editions and
+        # versions when not given again; ARGUMENTOS is the edition's.
         passos = [
-            ('/i %s /qn AO_ENTRAR=0 VIGIA=0 ARGUMENTOS="totem loja-12"' % self.pacote("totem"), "totem loja-12"),
+            ('/i %s /qn AO_ENTRAR=0 VIGIA=0 TELA=0 ARGUMENTOS="totem loja-12"' % self.pacote("totem"), "totem loja-12"),
             ("/i %s /qn" % self.pacote("balanca"), ""),  # another edition, nothing repeated
             ("/i %s /qn" % self.pacote("totem", N1), ""),  # back, and a newer version
         ]
@@ -288,13 +298,17 @@ class Pacotes(unittest.TestCase):
                 self.assertIsNone(entrada, "a Startup shortcut although AO_ENTRAR=0")
                 self.assertEqual(atalho(menu), (INSTALADO, argumentos))
                 self.assertIsNone(self.atalho_parar())
+                for nome in ("Vigia", "Tela"):  # what the watchman reads
+                    self.assertEqual(do_pacote(nome), ("REG_SZ", "0"), nome)
         # Given again, the new value wins.
         self.desinstalar_tudo()
-        self.assertEqual(msiexec("/i %s /qn AO_ENTRAR=0 VIGIA=0" % self.pacote("totem")), 0)
-        self.assertEqual(msiexec("/i %s /qn AO_ENTRAR=1 VIGIA=1" % self.pacote("totem", N1)), 0)
+        self.assertEqual(msiexec("/i %s /qn AO_ENTRAR=0 VIGIA=0 TELA=0" % self.pacote("totem")), 0)
+        self.assertEqual(msiexec("/i %s /qn AO_ENTRAR=1 VIGIA=1 TELA=1" % self.pacote("totem", N1)), 0)
         for arquivo in self.atalhos():
             self.assertEqual(atalho(arquivo), (VIGIA, ""))
         self.assertIsNotNone(self.atalho_parar())
+        for nome in ("Vigia", "Tela"):
+            self.assertEqual(do_pacote(nome), ("REG_SZ", "1"), nome)
 
     def test_ao_entrar_0_sem_atalho_de_inicializacao(self):
         self.assertEqual(msiexec("/i %s /qn AO_ENTRAR=0" % self.pacote("totem")), 0)
@@ -333,8 +347,9 @@ class Pacotes(unittest.TestCase):
             self.assertEqual(atalho(arquivo), (VIGIA, "balanca loja-7"))
 
     def test_desinstalar_nao_deixa_nada_mas_guarda_o_perfil(self):
-        self.assertEqual(msiexec('/i %s /qn VIGIA=0 ARGUMENTOS="totem loja-12"' % self.pacote("totem")), 0)
-        self.assertTrue(registro_existe(CHAVE))
+        self.assertEqual(msiexec('/i %s /qn VIGIA=0 TELA=0 ARGUMENTOS="totem loja-12"' % self.pacote("totem")), 0)
+        for nome in ("Edicao", "Argumentos", "Vigia", "Tela"):
+            self.assertIsNotNone(do_pacote(nome), nome)
         _, entrada = self.atalhos()
         self.iniciar_pelo_atalho(entrada)  # the launcher makes the edition's profile folder
         perfil = unix(PERFIL % self.usuario)
@@ -384,7 +399,14 @@ class Pacotes(unittest.TestCase):
         self.assertEqual(propriedades["Manufacturer"], "Vestrano")
         self.assertEqual(propriedades["UpgradeCode"], UPGRADE_CODE)
         self.assertEqual(propriedades["ARPPRODUCTICON"], "vestrano.ico")
-        self.assertNotIn("ARGUMENTOS", propriedades)  # unset: the shortcuts have no arguments
+        # No defaults in the table: "not given" must be told apart from given,
+        # so that the installed values are kept (TELA's and VIGIA's 1 come
+        # after the search, from TelaPadrao and VigiaPadrao); unset
+        # ARGUMENTOS: the shortcuts have no arguments.
+        for nome in ("ARGUMENTOS", "AO_ENTRAR", "VIGIA", "TELA"):
+            self.assertNotIn(nome, propriedades)
+        acoes = {l[0]: (l[2], l[3]) for l in tabela(msi, "CustomAction")}
+        self.assertEqual((acoes["VigiaPadrao"], acoes["TelaPadrao"]), (("VIGIA", "1"), ("TELA", "1")))
         diretorios = {linha[0]: linha[1:] for linha in tabela(msi, "Directory")}
         self.assertEqual(diretorios["PASTAVESTRANO"], ["ProgramFiles64Folder", "Vestrano"])
         self.assertEqual({linha[0]: linha[1] for linha in tabela(msi, "Shortcut")},
@@ -396,58 +418,63 @@ class Pacotes(unittest.TestCase):
 
     def test_tabelas_como_o_windows_le(self):
         """What Windows Installer enforces and Wine's msiexec does not: read in the tables."""
-        for pasta, versao in ((self.release, N), (self.release_n1, N1)):
-            msi = os.path.join(pasta, "Vestrano-Autoatendimento-totem-%s.msi" % versao)
+        for pasta, modo, versao in ((self.release, "totem", N), (self.release, "balanca", N),
+                                    (self.release_n1, "totem", N1)):
+            msi = os.path.join(pasta, "Vestrano-Autoatendimento-%s-%s.msi" % (modo, versao))
             propriedades = {l[0]: l[1] for l in tabela(msi, "Property")}
             acoes = {l[0]: l[1] for l in tabela(msi, "CustomAction")}
             ui = {l[0]: int(l[2]) for l in tabela(msi, "InstallUISequence")}
             execucao = {l[0]: int(l[2]) for l in tabela(msi, "InstallExecuteSequence")}
             arquivos = {l[0]: l for l in tabela(msi, "File")}
-            with self.subTest(versao=versao, regra="secure properties"):
-                publicas = {"ARGUMENTOS", "AO_ENTRAR", "VIGIA"} | {l[0] for l in tabela(msi, "AppSearch")} | {
+            with self.subTest(versao=versao, modo=modo, regra="secure properties"):
+                publicas = {"ARGUMENTOS", "AO_ENTRAR", "VIGIA", "TELA"} | {l[0] for l in tabela(msi, "AppSearch")} | {
                     l[6] for l in tabela(msi, "Upgrade")}
                 self.assertLessEqual(publicas, set(propriedades["SecureCustomProperties"].split(";")))
-            with self.subTest(versao=versao, regra="custom actions placed in both sequences, before the install"):
+            with self.subTest(versao=versao, modo=modo, regra="no reboot by the package itself"):
+                # In the table, which a command line's REBOOT=... overrides; no action sets it.
+                self.assertEqual(propriedades.get("REBOOT"), "ReallySuppress")
+                self.assertNotIn("REBOOT", {l[2] for l in tabela(msi, "CustomAction")})
+            with self.subTest(versao=versao, modo=modo, regra="custom actions in both sequences, before costing"):
                 for acao in acoes:
                     self.assertEqual(ui[acao], execucao[acao], acao)
-                    self.assertLess(ui[acao], ui["ExecuteAction"], acao)
-                self.assertLess(ui["AppSearch"], ui["ManterArgumentos"])
-                self.assertLess(ui["AppSearch"], ui["ManterVigia"])
-                self.assertLess(ui["ManterVigia"], ui["VigiaPadrao"])  # the installed value first
-                self.assertLess(ui["AppSearch"], ui["ManterAoEntrar"])
-                self.assertLess(ui["ManterAoEntrar"], ui["SemAtalhoDeEntrada"])
-                for sequencia in (ui, execucao):
-                    self.assertLess(sequencia["ManterArgumentos"], sequencia["CostInitialize"])
-                    self.assertLess(sequencia["SemAtalhoDeEntrada"], sequencia["CostInitialize"])
+                    self.assertLess(ui[acao], ui["CostInitialize"], acao)
+                    self.assertLess(execucao[acao], execucao["CostInitialize"], acao)
+                # Each after what it reads: the installed value before the default.
+                for antes, depois in (("AppSearch", "ManterArgumentos"), ("AppSearch", "ManterVigia"),
+                                      ("ManterVigia", "VigiaPadrao"), ("AppSearch", "ManterTela"),
+                                      ("ManterTela", "TelaPadrao"), ("AppSearch", "ManterAoEntrar"),
+                                      ("ManterAoEntrar", "SemAtalhoDeEntrada")):
+                    for sequencia in (ui, execucao):
+                        self.assertLess(sequencia[antes], sequencia[depois], (antes, depois))
                 self.assertLess(execucao["InstallValidate"], execucao["RemoveExistingProducts"])
                 self.assertLess(execucao["RemoveExistingProducts"], execucao["InstallInitialize"])
-            with self.subTest(versao=versao, regra="custom action types"):
+            with self.subTest(versao=versao, modo=modo, regra="custom action types"):
                 self.assertEqual(set(acoes.values()), {"51"})
             for chave, nome in (("Lancador", "Vestrano-Autoatendimento.exe"), ("Vigia", "Vestrano-Vigia.exe")):
-                with self.subTest(versao=versao, regra="versioned file", arquivo=nome):
+                with self.subTest(versao=versao, modo=modo, regra="versioned file", arquivo=nome):
                     arquivo = arquivos[chave]
-                    fixo = pefile.PE(os.path.join(pasta, "totem", nome)).VS_FIXEDFILEINFO[0]
+                    fixo = pefile.PE(os.path.join(pasta, modo, nome)).VS_FIXEDFILEINFO[0]
                     partes = (fixo.FileVersionMS >> 16, fixo.FileVersionMS & 0xFFFF,
                               fixo.FileVersionLS >> 16, fixo.FileVersionLS & 0xFFFF)
                     self.assertEqual(arquivo[4], "%d.%d.%d.%d" % partes)
                     self.assertEqual(arquivo[4], versao + ".0")
                     self.assertEqual(arquivo[5], "1046")
                     self.assertNotIn(chave, [l[0] for l in tabela(msi, "MsiFileHash")])
-            with self.subTest(versao=versao, regra="code page"):
+            with self.subTest(versao=versao, modo=modo, regra="code page"):
                 saida = subprocess.run(["msiinfo", "export", msi, "_ForceCodepage"], capture_output=True,
                                        check=True).stdout.decode()
                 self.assertEqual(saida.replace("\0", "").split(), ["1252", "_ForceCodepage"])
             registro = tabela(msi, "Registry")
-            with self.subTest(versao=versao, regra="registry roots"):
+            with self.subTest(versao=versao, modo=modo, regra="registry roots"):
                 # HKMU for what the package keeps; the Event Log reads its sources under HKLM alone.
                 self.assertEqual({(l[5], l[1]) for l in registro if l[5] == "Vigia"}, {("Vigia", "2")})
                 self.assertEqual({l[1] for l in registro if l[5] != "Vigia"}, {"-1"})
-            with self.subTest(versao=versao, regra="event log source"):
+            with self.subTest(versao=versao, modo=modo, regra="event log source"):
                 # "#%": REG_EXPAND_SZ, as the Event Log reads EventMessageFile; "#7": a REG_DWORD.
                 self.assertEqual(sorted((l[1], l[2], l[3], l[4], l[5]) for l in registro if "EventLog" in l[2]),
                                  [("2", FONTE, "EventMessageFile", "#%[#Vigia]", "Vigia"),
                                   ("2", FONTE, "TypesSupported", "#7", "Vigia")])
-            with self.subTest(versao=versao, regra="short and long names"):
+            with self.subTest(versao=versao, modo=modo, regra="short and long names"):
                 nomes = [a[2] for a in arquivos.values()] + [l[2] for l in tabela(msi, "Shortcut")]
                 for nome in nomes:
                     curto, barra, longo = nome.partition("|")

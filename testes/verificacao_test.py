@@ -77,11 +77,6 @@ class Verificacao(unittest.TestCase):
         os.makedirs(os.path.dirname(unix(EDGE)), exist_ok=True)
         shutil.copy(os.path.join(BIN, "navegador_falso.exe"), unix(EDGE))
         cls.pastas = pastas_de_atalhos()
-        # Whether the package registers the event source; when it does not
-        # (yet), each install registers it by hand as the package would.
-        registro = subprocess.run(["msiinfo", "export", unix(cls.msi), "Registry"], capture_output=True,
-                                  check=True).stdout.decode()
-        cls.pacote_registra_fonte = "EventLog\\Application\\Vestrano Autoatendimento" in registro
 
     @classmethod
     def tearDownClass(cls):
@@ -118,8 +113,6 @@ class Verificacao(unittest.TestCase):
             os.makedirs(unix(comum), exist_ok=True)
             for lnk in glob.glob(os.path.join(unix(do_usuario), "*Vestrano Autoatendimento.lnk")):
                 shutil.move(lnk, os.path.join(unix(comum), os.path.basename(lnk)))
-        if not self.pacote_registra_fonte:
-            self.registrar_fonte(r"%ProgramFiles%\Vestrano\Vestrano-Vigia.exe")
 
     def registrar_fonte(self, arquivo, tipos=7):
         self.assertEqual(reg("add", FONTE, "/v", "EventMessageFile", "/t", "REG_EXPAND_SZ", "/d", arquivo, "/f"), 0)
@@ -163,13 +156,8 @@ class Verificacao(unittest.TestCase):
         self.assertEqual(linhas[-2], LINHA_REGISTRO)
         for linha in linhas[1:-2]:
             self.assertTrue(linha.startswith("ok     "), linha)
-        # Registered for the installed watchman: by the package as it is
-        # written (its file's path), or by instalar with a variable.
-        vigia = PASTA + r"\Vestrano-Vigia.exe"
-        fonte = "ok     " + LINHA_FONTE + "registrada, textos em " + vigia
-        if not self.pacote_registra_fonte:
-            fonte += r" (%ProgramFiles%\Vestrano\Vestrano-Vigia.exe)"
-        self.assertIn(fonte, linhas)
+        # Registered by the package, for the installed watchman (its file's path).
+        self.assertIn("ok     " + LINHA_FONTE + "registrada, textos em " + PASTA + r"\Vestrano-Vigia.exe", linhas)
 
     def test_pc_saudavel_com_vigia(self):
         self.instalar('ARGUMENTOS="totem loja-12"')

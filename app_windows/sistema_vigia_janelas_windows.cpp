@@ -1,0 +1,127 @@
+// The kiosk's browser and its windows: found by its profile, looked at,
+// closed, ended, brought back to the front.
+
+#include "sistema_vigia.h"
+
+#include "sistema_windows.h"
+
+#include <dwmapi.h>
+
+namespace {
+
+struct Lista {
+  DWORD processo;
+  std::vector<std::uintptr_t> janelas;
+};
+
+BOOL CALLBACK listarSeDoProcesso(HWND janela, LPARAM dados) {
+  auto* lista = reinterpret_cast<Lista*>(dados);
+  DWORD dono = 0;
+  GetWindowThreadProcessId(janela, &dono);
+  if (dono == lista->processo && IsWindowVisible(janela)) lista->janelas.push_back(reinterpret_cast<std::uintptr_t>(janela));
+  return TRUE;
+}
+
+// Whether the shell keeps the window off the screen (Task View, another
+// virtual desktop). dwmapi is loaded when asked, from the system folder:
+// the watchman starts without it.
+bool oculta(HWND janela) {
+  using Atributo = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
+  static const auto ler = daDll<Atributo>(L"dwmapi.dll", "DwmGetWindowAttribute");
+  DWORD cloaked = 0;
+  return ler && SUCCEEDED(ler(janela, DWMWA_CLOAKED, &cloaked, sizeof cloaked)) && cloaked != 0;
+}
+
+// Whether process `h` ends within `ms`.
+bool terminaEm(HANDLE h, DWORD ms) { return WaitForSingleObject(h, ms) == WAIT_OBJECT_0; }
+
+}  // namespace
+
+std::string caminhoAbsoluto(std::string_view caminho) {
+  const std::wstring p = largo(caminho);
+  std::wstring r(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetFullPathNameW(p.c_str(), static_cast<DWORD>(r.size()), r.data(), nullptr);
+    if (n == 0) return std::string(caminho);
+    if (n < r.size()) {
+      r.resize(n);
+      break;
+    }
+    r.resize(n);
+  }
+  // Chromium titles its window without a trailing separator.
+  while (r.size() > 3 && r.back() == L'\\') r.pop_back();
+  return estreito(r.data(), r.size());
+}
+
+unsigned long navegadorDoPerfil(std::string_view pasta) {
+  const HWND janela = FindWindowExW(HWND_MESSAGE, nullptr, L"Chrome_MessageWindow", largo(pasta).c_str());
+  DWORD processo = 0;
+  if (janela) GetWindowThreadProcessId(janela, &processo);
+  return processo;
+}
+
+std::vector<std::uintptr_t> janelasVisiveis(unsigned long processo) {
+  Lista lista = {processo, {}};
+  EnumWindows(listarSeDoProcesso, reinterpret_cast<LPARAM>(&lista));
+  return lista.janelas;
+}
+
+bool temJanelaVisivel(unsigned long processo) { return !janelasVisiveis(processo).empty(); }
+
+bool terminou(const Processo& processo) {
+  const HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processo.id);
+  if (!h) return true;
+  // The same id may by now name another process, made later.
+  const bool acabou = momentoDeCriacao(h) != processo.criacao || WaitForSingleObject(h, 0) != WAIT_TIMEOUT;
+  CloseHandle(h);
+  return acabou;
+}
+
+void fecharJanelas(const std::vector<std::uintptr_t>& janelas) {
+  // Posted, never sent: a window that hangs cannot hold the caller.
+  for (const std::uintptr_t j : janelas) PostMessageW(reinterpret_cast<HWND>(j), WM_CLOSE, 0, 0);
+}
+
+bool fecharQuiosque(unsigned long processo, unsigned ms) {
+  const HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, processo);
+  if (!h) return true;
+  fecharJanelas(janelasVisiveis(processo));
+  const bool acabou = terminaEm(h, ms);
+  CloseHandle(h);
+  return acabou;
+}
+
+bool encerrarProcesso(unsigned long processo) {
+  const HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processo);
+  if (!h) return false;
+  const bool acabou = TerminateProcess(h, 1) && terminaEm(h, 5000);
+  CloseHandle(h);
+  return acabou;
+}
+
+Escondida trazerDeVolta(unsigned long processo) {
+  Escondida como = Escondida::nao;
+  for (const std::uintptr_t j : janelasVisiveis(processo)) {
+    const HWND janela = reinterpret_cast<HWND>(j);
+    const Escondida esta = IsIconic(janela) ? Escondida::minimizada : oculta(janela) ? Escondida::oculta : Escondida::nao;
+    if (esta == Escondida::nao) continue;
+    if (como == Escondida::nao) como = esta;
+    // Asynchronous: a browser that does not answer cannot hold the watchman.
+    // Bringing a window forward also takes Windows to its virtual desktop.
+    ShowWindowAsync(janela, IsIconic(janela) ? SW_RESTORE : SW_SHOW);
+    SetForegroundWindow(janela);
+  }
+  return como;
+}
+
+double segundosAgora() { return static_cast<double>(GetTickCount64()) / 1000.0; }
+
+double ultimaEntrada() {
+  LASTINPUTINFO info = {sizeof info, 0};
+  if (!GetLastInputInfo(&info)) return 0;
+  const ULONGLONG agora = GetTickCount64();  // after it: an input is never in the future
+  // dwTime is the 32-bit tick count of that input.
+  const DWORD haQuanto = static_cast<DWORD>(agora) - info.dwTime;
+  return static_cast<double>(agora - haQuanto) / 1000.0;
+}

@@ -1,0 +1,255 @@
+#!/usr/bin/python3
+"""The manual against the sources that it describes:
+
+- every property that the package names (instalador/vestrano.wxs, and what
+  scripts/release writes into its Property table) has a row in the property
+  table of docs/referencia-msi.md;
+- every event id of the watchman's message table (resources/vigia_eventos.mc)
+  has a row in the id table of docs/monitoramento.md;
+- every relative link of README.md and docs/*.md leads to a file that exists,
+  and its #anchor, if any, to a heading of that file; every document in
+  docs/ is linked from README.md.
+
+    documentos_test.py [RAIZ] [unittest's arguments]   (RAIZ: the repository; this
+                                                        file's folder's parent unless given)
+
+Extra rows are no fault: a document may describe what is on its way. The
+cases at the end feed each check a broken copy (a row dropped, a property
+added, a link broken) to show that it fails."""
+import glob
+import os
+import re
+import sys
+import unittest
+
+RAIZ = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def ler(*partes):
+    with open(os.path.join(RAIZ, *partes), encoding="utf-8") as f:
+        return f.read()
+
+
+def sem_codigo(texto, trechos=True):
+    """The Markdown text with its code blocks blanked, and its code spans too
+    unless `trechos` is false (a heading keeps its code's text in its anchor).
+    The lines stay, so that a line number still means the same line."""
+    linhas, cerca = [], None
+    for linha in texto.split("\n"):
+        marca = re.match(r"\s*(```|~~~)", linha)
+        if cerca:
+            if marca and marca.group(1) == cerca:
+                cerca = None
+            linhas.append("")
+        elif marca:
+            cerca = marca.group(1)
+            linhas.append("")
+        elif linha.startswith("    ") or linha.startswith("\t"):
+            linhas.append("")  # an indented code block (no list item here is indented that deep)
+        else:
+            linhas.append(re.sub(r"`[^`]*`", "", linha) if trechos else linha)
+    return "\n".join(linhas)
+
+
+# --- the package's properties ------------------------------------------------
+
+def propriedades_do_pacote(wxs, release):
+    """Every property that the package's source names: a Property element, a
+    property that an action or an upgrade search sets, and what the release
+    script writes into the Property table or lists as secure."""
+    nomes = set(re.findall(r'<Property\s+Id="([^"]+)"', wxs))
+    nomes |= set(re.findall(r'\bProperty="([^"]+)"', wxs))
+    nomes |= set(re.findall(r"\bProperty\s*=\s*'([^']+)'", release))  # UPDATE Property … WHERE Property='X'
+    nomes |= set(re.findall(r"INSERT\s+INTO\s+`?Property`?\b[^\"]*?VALUES\s*\(\s*'([^']+)'", release, re.I))
+    for lista in re.findall(r'^\s*SEGURAS="([^"]*)"', release, re.M):
+        nomes |= {n for n in lista.split(";") if n}
+    return nomes
+
+
+def primeira_coluna(markdown, cabecalho):
+    """The first cells (code marks dropped) of the rows of every table whose
+    header's first cell is `cabecalho`."""
+    celulas, tabela = [], None  # None: outside a table; else whether this table is the one
+    for linha in markdown.split("\n"):
+        if not linha.startswith("|"):
+            tabela = None
+            continue
+        primeira = linha.strip().strip("|").split("|")[0].strip().strip("`").strip()
+        if tabela is None:
+            tabela = primeira.lower() == cabecalho  # the header
+        elif tabela and not re.fullmatch(r":?-+:?", primeira):
+            celulas.append(primeira)
+    return celulas
+
+
+def faltam_propriedades(wxs, release, referencia):
+    return propriedades_do_pacote(wxs, release) - set(primeira_coluna(referencia, "propriedade"))
+
+
+# --- the watchman's events ----------------------------------------------------
+
+def ids_da_tabela_de_mensagens(mc):
+    return {int(n, 0) for n in re.findall(r"^\s*MessageId\s*=\s*(\w+)", mc, re.M)}
+
+
+def faltam_ids(mc, monitoramento):
+    na_tabela = set()
+    for celula in primeira_coluna(monitoramento, "id"):
+        if re.fullmatch(r"\d+", celula):
+            na_tabela.add(int(celula))
+    return ids_da_tabela_de_mensagens(mc) - na_tabela
+
+
+# --- links --------------------------------------------------------------------
+
+def ancora(titulo):
+    """A heading's anchor as GitHub makes it: lower case, punctuation dropped
+    (letters of any language kept), spaces as hyphens."""
+    titulo = re.sub(r"\[([^\]]*)\]\([^)]*\)", r"\1", titulo).replace("`", "")
+    return re.sub(r"[^\w\- ]", "", titulo.strip().lower()).replace(" ", "-")
+
+
+def ancoras(markdown):
+    vistas, resultado = {}, set()
+    for titulo in re.findall(r"^#{1,6}\s+(.+?)\s*#*\s*$", sem_codigo(markdown, trechos=False), re.M):
+        base = ancora(titulo)
+        n = vistas.get(base, 0)
+        vistas[base] = n + 1
+        resultado.add(base if n == 0 else "%s-%d" % (base, n))
+    return resultado
+
+
+def links(markdown):
+    texto = sem_codigo(markdown)
+    alvos = re.findall(r"!?\[[^\]]*\]\(\s*<?([^)\s>]+)>?(?:\s+\"[^\"]*\")?\s*\)", texto)
+    alvos += re.findall(r"^\s{0,3}\[[^\]]+\]:\s*<?(\S+?)>?(?:\s|$)", texto, re.M)
+    return alvos
+
+
+def links_quebrados(caminho, markdown, ler_arquivo):
+    """The relative links of `markdown` (the document at `caminho`) that lead
+    nowhere; `ler_arquivo(caminho)` gives a document's text, None when there is none."""
+    quebrados = []
+    pasta = os.path.dirname(caminho)
+    for alvo in links(markdown):
+        if re.match(r"[a-zA-Z][a-zA-Z0-9+.-]*:", alvo) or alvo.startswith("//"):
+            continue  # another site, mail
+        arquivo, _, nome = alvo.partition("#")
+        if not arquivo:
+            texto = markdown  # a heading of this document
+        else:
+            destino = os.path.normpath(os.path.join(pasta, arquivo))
+            if not os.path.exists(destino):
+                quebrados.append(alvo + " (no such file)")
+                continue
+            texto = ler_arquivo(destino) if destino.endswith(".md") else None
+        if nome and texto is not None:
+            if nome not in ancoras(texto):
+                quebrados.append(alvo + " (no such heading)")
+    return quebrados
+
+
+def ler_documento(caminho):
+    try:
+        with open(caminho, encoding="utf-8") as f:
+            return f.read()
+    except OSError:
+        return None
+
+
+def documentos():
+    return [os.path.join(RAIZ, "README.md")] + sorted(glob.glob(os.path.join(RAIZ, "docs", "*.md")))
+
+
+class Documentos(unittest.TestCase):
+    def test_cada_propriedade_do_pacote_na_referencia(self):
+        faltam = faltam_propriedades(ler("instalador", "vestrano.wxs"), ler("scripts", "release"),
+                                     ler("docs", "referencia-msi.md"))
+        self.assertEqual(faltam, set(), "properties of the package without a row in docs/referencia-msi.md")
+
+    def test_cada_evento_na_tabela_de_monitoramento(self):
+        faltam = faltam_ids(ler("resources", "vigia_eventos.mc"), ler("docs", "monitoramento.md"))
+        self.assertEqual(faltam, set(), "event ids of resources/vigia_eventos.mc without a row in docs/monitoramento.md")
+
+    def test_links_relativos_levam_a_algum_lugar(self):
+        for caminho in documentos():
+            with self.subTest(documento=os.path.relpath(caminho, RAIZ)):
+                self.assertEqual(links_quebrados(caminho, ler_documento(caminho), ler_documento), [])
+
+    def test_o_readme_leva_a_cada_documento(self):
+        ligados = {os.path.normpath(os.path.join(RAIZ, a.partition("#")[0])) for a in links(ler("README.md"))}
+        for caminho in documentos()[1:]:
+            self.assertIn(caminho, ligados, "README.md does not link " + os.path.relpath(caminho, RAIZ))
+
+
+class ChecagensFalham(unittest.TestCase):
+    """Each check, fed a broken copy of today's files, names what broke."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.wxs = ler("instalador", "vestrano.wxs")
+        cls.release = ler("scripts", "release")
+        cls.referencia = ler("docs", "referencia-msi.md")
+        cls.mc = ler("resources", "vigia_eventos.mc")
+        cls.monitoramento = ler("docs", "monitoramento.md")
+
+    def sem_linha(self, markdown, primeira_celula):
+        linhas = [l for l in markdown.split("\n")
+                  if not re.match(r"\|\s*`?%s`?\s*\|" % re.escape(primeira_celula), l)]
+        self.assertEqual(len(linhas), markdown.count("\n"), "no single row for " + primeira_celula)
+        return "\n".join(linhas)
+
+    def test_propriedades(self):
+        casos = [
+            # (what breaks, wxs, release, reference, what must be missing)
+            ("a row dropped", self.wxs, self.release, self.sem_linha(self.referencia, "VIGIA"), {"VIGIA"}),
+            ("a Property element added", self.wxs.replace(
+                "<Property Id=\"ARPNOMODIFY\"", "<Property Id=\"NOVA_PROPRIEDADE\" Value=\"1\" />\n<Property Id=\"ARPNOMODIFY\""),
+             self.release, self.referencia, {"NOVA_PROPRIEDADE"}),
+            ("an action's property added", self.wxs.replace(
+                "</Wix>", "<CustomAction Id=\"Outra\" Property=\"OUTRA_PROPRIEDADE\" Value=\"1\" /></Wix>"),
+             self.release, self.referencia, {"OUTRA_PROPRIEDADE"}),
+            ("a secure property added by the release", self.wxs,
+             re.sub(r'SEGURAS="', 'SEGURAS="SEGURA_NOVA;', self.release, count=1), self.referencia, {"SEGURA_NOVA"}),
+            ("a Property row inserted by the release", self.wxs,
+             self.release + "\nmsibuild \"$msi\" -q \"INSERT INTO Property (Property, Value) VALUES ('INSERIDA', '1')\"\n",
+             self.referencia, {"INSERIDA"}),
+        ]
+        for nome, wxs, release, referencia, faltam in casos:
+            with self.subTest(nome):
+                self.assertEqual(faltam_propriedades(wxs, release, referencia), faltam)
+
+    def test_eventos(self):
+        casos = [
+            ("a row dropped", self.mc, self.sem_linha(self.monitoramento, "1001"), {1001}),
+            ("an id added", self.mc + "\nMessageId=4242\nSymbolicName=X\nLanguage=PortuguesBrasil\nx\n.\n",
+             self.monitoramento, {4242}),
+        ]
+        for nome, mc, monitoramento, faltam in casos:
+            with self.subTest(nome):
+                self.assertEqual(faltam_ids(mc, monitoramento), faltam)
+
+    def test_links(self):
+        doc = os.path.join(RAIZ, "docs", "um.md")
+        casos = [
+            ("no such file", "[a](nao-existe.md)", ["nao-existe.md (no such file)"]),
+            ("no such heading", "[a](arquitetura.md#nao-existe-esta-secao)",
+             ["arquitetura.md#nao-existe-esta-secao (no such heading)"]),
+            ("no such heading here", "# Título\n[a](#outro-titulo)", ["#outro-titulo (no such heading)"]),
+            ("an image", "![a](nao-existe.png)", ["nao-existe.png (no such file)"]),
+            ("a reference", "[a]: ../nao-existe/", ["../nao-existe/ (no such file)"]),
+            ("a heading with accents and code", "## Implantação do `msiexec`, passo 2\n[a](#implantação-do-msiexec-passo-2)",
+             []),
+            ("a repeated heading", "# A\n# A\n[a](#a-1)", []),
+            ("in code, not a link", "`[a](nao-existe.md)`\n\n    [b](nao-existe.md)\n```\n[c](nao-existe.md)\n```", []),
+            ("another site", "[a](https://example.com/x.md)", []),
+        ]
+        for nome, markdown, quebrados in casos:
+            with self.subTest(nome):
+                self.assertEqual(links_quebrados(doc, markdown, ler_documento), quebrados)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) > 1 and os.path.isdir(sys.argv[1]):
+        RAIZ = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)
