@@ -421,10 +421,27 @@ class Vigia(unittest.TestCase):
             1000: (["totem", "totem loja-12", "1.0.0.0", r"LOJA\caixa"], "O vigia do Vestrano Autoatendimento começou."),
             1001: ([r"C:\x\msedge.exe", "5012", "https://a/totem", "1.8"], "O quiosque está aberto."),
             1002: (["totem"], 'O vigia foi parado ("parar") e não reabre mais o quiosque.'),
-            2001: (["fechado por uma pessoa", "2.5", "agora"], "O quiosque saiu: fechado por uma pessoa."),
-            3001: (["totem", "https://a/painel"], "Nenhum navegador encontrado: nem o Microsoft Edge nem o Google Chrome."),
-            3002: ([r"C:\x\msedge.exe", "Acesso negado."], "O navegador não abriu."),
+            1003: (["2.5"], "O quiosque foi fechado por uma pessoa e aberto de novo."),
+            1004: (["minimizada", "5012"], "A janela do quiosque estava minimizada e foi trazida de volta à frente."),
+            1005: (["1.0.0.0", "1.0.1.0", r"C:\x\Vestrano-Vigia.exe"],
+                   "Uma nova versão do vigia foi instalada: este vigia passa a vez a ela, e o quiosque continua aberto."),
+            1006: (["totem", "balanca", "1.0.0.0", "1.0.1.0"], "O pacote agora instala outra edição: este vigia fechou "
+                   "o seu quiosque e passa a vez ao vigia da nova edição."),
+            1007: (["1.0.0.0"], "O pacote agora diz que não haja vigia (VIGIA=0): o vigia termina e deixa o quiosque "
+                   "aberto."),
+            1008: (["1.0.0.0", r"C:\x\Vestrano-Vigia.exe"], "O Vestrano Autoatendimento foi removido deste "
+                   "computador: o vigia termina e deixa o quiosque como está."),
+            1009: (["totem loja-47"], "O pacote mudou os argumentos do quiosque: valem na próxima abertura, ou depois "
+                   "de 2 minutos sem ninguém usar o computador."),
+            2001: (["o navegador terminou com o status 1", "2.5", "em 2 s"],
+                   "O quiosque saiu por uma falha: o navegador terminou com o status 1."),
+            3001: (["totem", "https://a/painel", "4"], "Nenhum navegador encontrado: nem o Microsoft Edge nem o Google "
+                   "Chrome. O vigia tenta de novo até um deles estar instalado."),
+            3002: ([r"C:\x\msedge.exe", "Acesso negado.", "4"], "O navegador não abriu. O vigia tenta de novo."),
             3003: (["9", "300"], "O quiosque continua falhando: 9 execuções seguidas falharam."),
+            3004: (["40"], "O quiosque caiu 40 vezes na última hora. Os avisos de cada queda (2001) param depois de "
+                   "doze numa hora; este resumo vem no máximo uma vez por hora enquanto as quedas continuarem. O vigia "
+                   "continua reabrindo o quiosque."),
         }
         for id, (textos, primeira) in casos.items():
             for idioma in ("416", "0"):
@@ -436,6 +453,8 @@ class Vigia(unittest.TestCase):
                     for t in textos:
                         self.assertIn(t, texto)
                     self.assertNotRegex(texto, r"%\d")
+                    # The watchman hands no page to the default browser any more.
+                    self.assertNotIn("padrão", texto)
 
     def test_fim_da_sessao_encerra_o_vigia(self):
         # A logoff, and Restart Manager closing it for an installer.

@@ -65,10 +65,13 @@ class Instalador:
     def soltar(self):
         open(unix(self.marca), "w").close()
         self.processo.wait(timeout=30)
+        self.processo.stdout.close()
 
     def __del__(self):
         if self.processo.poll() is None:
             self.processo.kill()
+            self.processo.wait()
+            self.processo.stdout.close()
 
 
 class Troca(unittest.TestCase):
@@ -118,10 +121,11 @@ class Troca(unittest.TestCase):
         self.assertEqual([e[0] for e in cena.eventos(antigo)][-1], 1005, "the old one wrote after handing over")
         # The new one runs with the same arguments, and adopts the browser
         # that runs: no start, no page handed to it.
-        inicio = esperar(lambda: cena.eventos(novo), 20)
-        self.assertTrue(inicio, "the new watchman wrote nothing")
-        self.assertEqual(inicio[0][0], 1000)
-        self.assertEqual(inicio[0][2][:3], [MODO, "totem loja-12", VERSAO_SEGUINTE])
+        eventos = esperar(lambda: len(cena.eventos(novo)) >= 2 and cena.eventos(novo), 20)
+        self.assertTrue(eventos, "the new watchman did not find the kiosk: %s" % cena.eventos(novo))
+        self.assertEqual([e[0] for e in eventos], [1000, 1001])
+        self.assertEqual(eventos[0][2][:3], [MODO, "totem loja-12", VERSAO_SEGUINTE])
+        self.assertEqual(eventos[1][2][1], str(navegador))
         self.assertTrue(esperar(lambda: vigiado(navegador), 20), "the new watchman does not wait on the browser")
         self.assertFalse(esperar(lambda: len(cena.inicios()) > 1, 3), cena.inicios())
         self.assertEqual(cena.repasses(), [])
@@ -129,8 +133,9 @@ class Troca(unittest.TestCase):
         # It guards it: killed, the kiosk comes back, by the new watchman.
         self.assertEqual(executor("--encerrar", str(navegador), "msedge.exe").returncode, 0)
         self.assertTrue(cena.esperar_inicios(2, 30), "the kiosk did not come back")
-        self.assertEqual(cena.esperar_evento(1001, 2)[2][:2], [cena.edge, str(cena.inicios()[1][0])])
-        self.assertEqual([e[0] for e in cena.eventos(novo)][-1], 1001)
+        aberto = esperar(lambda: [e for e in cena.eventos(novo) if e[0] == 1001][1:], 20)
+        self.assertTrue(aberto, cena.eventos(novo))
+        self.assertEqual(aberto[0][2][:2], [cena.edge, str(cena.inicios()[1][0])])
         self.assertTrue(vivo(novo))
 
     def test_enquanto_o_instalador_roda_nada_muda(self):
