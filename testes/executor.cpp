@@ -49,13 +49,30 @@
 //   executor --produtos UPGRADECODE
 //     prints, in UTF-8, a line "code<TAB>name<TAB>version" for each installed
 //     product with that UpgradeCode, as Windows Installer lists them.
+//   executor --mutex NOME ARQUIVO
+//     takes the named mutex NOME (Windows Installer holds "Global\_MSIExecute"
+//     while it runs), prints "1" once it holds it, and keeps it until the
+//     file ARQUIVO exists (or it is ended).
+//   executor --postar CLASSE MS
+//     posts a harmless message (WM_NULL) to each top-level window of that
+//     class every MS ms, until it is ended: a thread woken that often.
+//   executor --minimizar PID
+//     minimises every visible top-level window of process PID, as Win+M does.
+//   executor --minimizada PID
+//     ends with 0 while a visible top-level window of process PID is
+//     minimised, 1 when none is, 2 when it has none.
+//   executor --processos CAMINHO
+//     prints the id of each running process started from the file CAMINHO,
+//     a line each.
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <aclapi.h>
 #include <msi.h>
+#include <psapi.h>
 #include <sddl.h>
 #include <shlobj.h>
+#include <tlhelp32.h>
 #include <winternl.h>
 
 #include <cstdio>
@@ -243,6 +260,72 @@ int seguranca(const std::wstring& nome) {
   return ok ? 0 : 1;
 }
 
+int segurarMutex(const std::wstring& nome, const std::wstring& arquivo) {
+  const HANDLE mutex = CreateMutexW(nullptr, TRUE, nome.c_str());
+  if (!mutex) return 1;
+  std::printf("1\n");
+  std::fflush(stdout);
+  while (GetFileAttributesW(arquivo.c_str()) == INVALID_FILE_ATTRIBUTES) Sleep(100);
+  ReleaseMutex(mutex);
+  CloseHandle(mutex);
+  return 0;
+}
+
+int postar(const std::wstring& classe, DWORD intervalo) {
+  for (;;) {
+    for (HWND j = nullptr; (j = FindWindowExW(nullptr, j, classe.c_str(), nullptr)) != nullptr;)
+      PostMessageW(j, WM_NULL, 0, 0);
+    Sleep(intervalo);
+  }
+}
+
+std::vector<HWND> janelasVisiveis(DWORD pid) {
+  struct Lista {
+    DWORD pid;
+    std::vector<HWND> janelas;
+  } lista = {pid, {}};
+  EnumWindows([](HWND j, LPARAM l) {
+    auto* lista = reinterpret_cast<Lista*>(l);
+    DWORD dono = 0;
+    GetWindowThreadProcessId(j, &dono);
+    if (dono == lista->pid && IsWindowVisible(j)) lista->janelas.push_back(j);
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(&lista));
+  return lista.janelas;
+}
+
+int minimizar(DWORD pid) {
+  const std::vector<HWND> janelas = janelasVisiveis(pid);
+  for (const HWND j : janelas) ShowWindow(j, SW_MINIMIZE);
+  return janelas.empty() ? 1 : 0;
+}
+
+int minimizada(DWORD pid) {
+  const std::vector<HWND> janelas = janelasVisiveis(pid);
+  if (janelas.empty()) return 2;
+  for (const HWND j : janelas)
+    if (IsIconic(j)) return 0;
+  return 1;
+}
+
+int processos(const std::wstring& arquivo) {
+  const HANDLE foto = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (foto == INVALID_HANDLE_VALUE) return 1;
+  PROCESSENTRY32W p = {};
+  p.dwSize = sizeof p;
+  for (BOOL ok = Process32FirstW(foto, &p); ok; ok = Process32NextW(foto, &p)) {
+    const HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, p.th32ProcessID);
+    if (!h) continue;
+    wchar_t caminho[MAX_PATH];
+    DWORD tamanho = MAX_PATH;
+    if (QueryFullProcessImageNameW(h, 0, caminho, &tamanho) && lstrcmpiW(caminho, arquivo.c_str()) == 0)
+      std::printf("%lu\n", p.th32ProcessID);
+    CloseHandle(h);
+  }
+  CloseHandle(foto);
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -255,6 +338,11 @@ int wmain(int argc, wchar_t** argv) {
   if (argc == 4 && std::wstring(argv[1]) == L"--encerrar") return encerrar(std::wcstoul(argv[2], nullptr, 10), argv[3]);
   if (argc == 3 && std::wstring(argv[1]) == L"--vigiado") return vigiado(std::wcstoul(argv[2], nullptr, 10));
   if (argc == 3 && std::wstring(argv[1]) == L"--vigia") return vigia(argv[2]);
+  if (argc == 4 && std::wstring(argv[1]) == L"--mutex") return segurarMutex(argv[2], argv[3]);
+  if (argc == 4 && std::wstring(argv[1]) == L"--postar") return postar(argv[2], std::wcstoul(argv[3], nullptr, 10));
+  if (argc == 3 && std::wstring(argv[1]) == L"--minimizar") return minimizar(std::wcstoul(argv[2], nullptr, 10));
+  if (argc == 3 && std::wstring(argv[1]) == L"--minimizada") return minimizada(std::wcstoul(argv[2], nullptr, 10));
+  if (argc == 3 && std::wstring(argv[1]) == L"--processos") return processos(argv[2]);
   if (argc == 3 && std::wstring(argv[1]) == L"--vivo") return vivo(std::wcstoul(argv[2], nullptr, 10));
   const bool fundo = argc > 1 && std::wstring(argv[1]) == L"--fundo";
   if (fundo) {

@@ -25,6 +25,9 @@
 //                              administrator's full token does; the copy makes
 //                              its message window MS ms after it starts;
 //   NAVEGADOR_JANELA_PEQUENA=1 its window is small even in a kiosk;
+//   NAVEGADOR_SURDO=1          stuck: it keeps its profile's message window but
+//                              shows no window, and a command line handed over
+//                              is recorded and opens none either;
 //   NAVEGADOR_FIM_LENTO=MS     its last window closed, it takes MS ms to end, as
 //                              a browser saving its session does;
 //   NAVEGADOR_FIM_APOS=MS      it ends by itself MS ms after its window shows,
@@ -115,7 +118,7 @@ LRESULT CALLBACK janelaDeMensagens(HWND j, UINT m, WPARAM w, LPARAM l) {
     escrever(pasta + L"\\repasse-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                  std::to_wstring(++repasses) + L".bin",
              linha + L'\0');
-    abrirJanela();
+    if (ambiente(L"NAVEGADOR_SURDO") != L"1") abrirJanela();
     return TRUE;
   }
   if (m == WM_TIMER) {
@@ -204,7 +207,7 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
   RegisterClassW(&classe);
   const std::wstring atraso = ambiente(L"NAVEGADOR_ATRASO");
   if (!atraso.empty()) Sleep(std::wcstoul(atraso.c_str(), nullptr, 10));
-  abrirJanela();
+  if (ambiente(L"NAVEGADOR_SURDO") != L"1") abrirJanela();
   if (inicioMicros) SetTimer(mensagens, 1, std::wcstoul(fimApos.c_str(), nullptr, 10), nullptr);
 
   MSG m;

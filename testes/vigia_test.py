@@ -5,7 +5,10 @@ titled with its profile folder and hands a second start's command line to
 the first, as Chrome and Edge do on Windows.
 
 Needs WINEPREFIX and DISPLAY, as scripts/test sets them, and VESTRANO_VIGIA,
-VESTRANO_BIN, VESTRANO_MODO, VESTRANO_DOMINIO.
+VESTRANO_BIN, VESTRANO_MODO, VESTRANO_DOMINIO. VESTRANO_BIN also holds
+vigia_curto.exe, the watchman with short bounds (a session end asked and
+never answered: 5 s; no input before new arguments are applied: 5 s; the
+window grace: 15 s), built from the same sources.
 """
 import glob
 import os
@@ -24,6 +27,7 @@ BIN = os.environ["VESTRANO_BIN"]
 MODO = os.environ["VESTRANO_MODO"]
 DOMINIO = os.environ["VESTRANO_DOMINIO"]
 EXECUTOR = os.path.join(BIN, "executor.exe")
+CURTO = os.path.join(BIN, "vigia_curto.exe")
 EDGE = r"Microsoft\Edge\Application\msedge.exe"
 PERFIL = "navegador-" + MODO if MODO else "navegador"
 
@@ -67,7 +71,7 @@ class Cena:
     path, a profile base and the records."""
     contador = 0
 
-    def __init__(self, navegador=True, vazio=False):
+    def __init__(self, navegador=True, vazio=False, vigia=VIGIA):
         Cena.contador += 1
         self.raiz = r"C:\vw\cena %d" % Cena.contador
         self.vigia = self.raiz + r"\Vestrano\Vestrano-Vigia.exe"
@@ -79,14 +83,14 @@ class Cena:
         shutil.rmtree(unix(self.raiz), ignore_errors=True)
         for pasta in (self.registros, self.ambiente["LOCALAPPDATA"]):
             os.makedirs(unix(pasta))
-        self.copiar(VIGIA, self.vigia)
+        self.copiar(vigia, self.vigia)
+        self.edge = self.ambiente["ProgramFiles(x86)"] + "\\" + EDGE
         if navegador:
-            destino = self.ambiente["ProgramFiles(x86)"] + "\\" + EDGE
             if vazio:
-                os.makedirs(os.path.dirname(unix(destino)))
-                open(unix(destino), "wb").close()
+                os.makedirs(os.path.dirname(unix(self.edge)))
+                open(unix(self.edge), "wb").close()
             else:
-                self.copiar(os.path.join(BIN, "navegador_falso.exe"), destino)
+                self.copiar(os.path.join(BIN, "navegador_falso.exe"), self.edge)
         self.pids = []
 
     @staticmethod
@@ -110,28 +114,53 @@ class Cena:
         p.wait(timeout=60)
         return pid
 
-    def iniciar_vigia(self, argumentos=(), extra=None):
+    def iniciar_vigia(self, argumentos=(), extra=None, rastro=""):
         # Wine stores no event, but traces each ReportEventW call: its type
-        # and id (fixme:advapi), then each string (eventlog channel).
+        # and id (fixme:advapi), then each string (eventlog channel); each
+        # line begins with the process's id (+pid). A watchman that this one
+        # starts inherits the environment, hence the trace and this file.
         with open(unix(self.raiz + r"\eventos.log"), "ab") as erros:
-            pid = self.em_fundo(self.vigia, argumentos, extra, erros, {"WINEDEBUG": "fixme+advapi,+eventlog"})
+            pid = self.em_fundo(self.vigia, argumentos, extra, erros,
+                                {"WINEDEBUG": "+pid,fixme+advapi,+eventlog" + rastro})
         self.pids.append(pid)
         return pid
 
-    def eventos(self):
-        """The watchman's events so far: (id, type, strings), oldest first;
-        type 4 information, 2 warning, 1 error."""
-        achados = []
+    def rastro(self):
+        """The watchman's trace so far, oldest first: (process id, what,
+        data), `what` being "evento" with (id, type, strings), type 4
+        information, 2 warning, 1 error; or a call that Wine's relay
+        channel traced, by its name, with (arguments, return value)."""
+        achados, ultimo, chamadas = [], {}, {}
         with open(unix(self.raiz + r"\eventos.log"), encoding="utf-8", errors="replace") as f:
             for linha in f:
-                m = re.search(r"ReportEventW \(\w+,0x(\w+),0x\w+,0x(\w+),", linha)
-                if m:
-                    achados.append((int(m.group(2), 16), int(m.group(1), 16), []))
+                m = re.match(r"([0-9a-f]+):([0-9a-f]+):", linha)
+                if not m:
                     continue
-                m = re.search(r":eventlog:ReportEventW L\"(.*)\"$", linha)
-                if m and achados:
-                    achados[-1][2].append(re.sub(r'\\(x?[0-9a-f]{4}|.)', desescapar, m.group(1)))
-        return achados
+                pid, linha_ = int(m.group(1), 16), linha.rstrip("\n")
+                e = re.search(r"ReportEventW \(\w+,0x(\w+),0x\w+,0x(\w+),", linha_)
+                if e:
+                    ultimo[m.group(2)] = (pid, "evento", (int(e.group(2), 16), int(e.group(1), 16), []))
+                    achados.append(ultimo[m.group(2)])
+                    continue
+                e = re.search(r":eventlog:ReportEventW L\"(.*)\"$", linha_)
+                if e and m.group(2) in ultimo:
+                    ultimo[m.group(2)][2][2].append(re.sub(r'\\(x?[0-9a-f]{4}|.)', desescapar, e.group(1)))
+                    continue
+                e = re.search(r":Call \w+\.(\w+)\((.*)\) ret=", linha_)
+                if e:
+                    chamadas[m.group(2)] = [pid, e.group(1), (e.group(2).split(","), None)]
+                    achados.append(chamadas[m.group(2)])
+                    continue
+                e = re.search(r":Ret  \w+\.\w+\(.*retval=([0-9a-f]+)", linha_)
+                if e and m.group(2) in chamadas:
+                    chamada = chamadas.pop(m.group(2))
+                    chamada[2] = (chamada[2][0], int(e.group(1), 16))
+        return [tuple(a) for a in achados]
+
+    def eventos(self, processo=None):
+        """The watchman's events so far (of process `processo` alone, when
+        given): (id, type, strings), oldest first."""
+        return [d for pid, o, d in self.rastro() if o == "evento" and processo in (None, pid)]
 
     def esperar_evento(self, id, n=1, segundos=60):
         """Waits for the n-th event `id`; that event."""
@@ -157,13 +186,37 @@ class Cena:
         for pid, _ in self.inicios():
             executor("--encerrar", str(pid), "msedge.exe")
 
+    def vigias(self):
+        """The processes that run the file now at the watchman's path, or
+        ran it (Wine keeps a renamed program's first path for its process)."""
+        saida = executor("--processos", self.vigia).stdout.decode()
+        return [int(p) for p in saida.split()]
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *erro):
+        self.fim()
+
     def fim(self):
         self.parar_vigia()
+        # One that "parar" could not reach (another edition's, or one whose
+        # file is gone): ended by its id.
+        for pid in self.pids:
+            executor("--encerrar", str(pid), os.path.basename(self.vigia.replace("\\", "/")))
         self.encerrar_navegadores()
 
 
+def endereco_padrao(modo):
+    """The page an edition opens with no arguments."""
+    return "https://%s/app" % DOMINIO + ("?modo=" + modo if modo in ("totem", "balanca") else "")
+
+
+ENDERECO = endereco_padrao(MODO)
+
+
 def argumentos_quiosque(perfil):
-    endereco = "https://%s/app" % DOMINIO + ("?modo=" + MODO if MODO in ("totem", "balanca") else "")
+    endereco = ENDERECO
     fixos = ["--user-data-dir=" + perfil, "--no-first-run", "--no-default-browser-check",
              "--disable-features=Translate", "--autoplay-policy=no-user-gesture-required"]
     return fixos + (["--kiosk", endereco] if MODO in ("totem", "balanca") else ["--app=" + endereco,
@@ -222,6 +275,9 @@ class Vigia(unittest.TestCase):
         # a back-off would have reached 8 and 16 s by the last two.
         self.assertLess(max(intervalos), 4, intervalos)
         self.assertEqual(self.cena.inicios()[-1][1][-2:], ["--kiosk", "https://loja-12.%s/totem" % DOMINIO])
+        # Information each time, never the failure's warning.
+        ids = [e[0] for e in self.cena.eventos()]
+        self.assertEqual((ids.count(1003), ids.count(2001)), (4, 0), self.cena.eventos())
 
     def test_navegador_que_demora_a_terminar_nao_recebe_o_novo_inicio(self):
         # Its window closed, the browser takes 1.5 s to end: the next start
@@ -341,15 +397,18 @@ class Vigia(unittest.TestCase):
         self.assertEqual(saiu[1], 2)
         self.assertEqual(saiu[2][0], "o navegador terminou com o status 1")
         self.assertEqual(saiu[2][2], "em 2 s")
-        # Closed by a person: reopened now.
+        # Closed by a person: reopened now, and said as information with an
+        # id of its own (fleet filters take warnings as trouble); no 2001.
         self.inicio(2)
         self.cena.esperar_evento(1001, 2)
         self.esperar_vigia(self.cena.inicios()[-1][0])
         fechar_como_pessoa()
-        saiu = self.cena.esperar_evento(2001, 2)
-        self.assertEqual((saiu[2][0], saiu[2][2]), ("fechado por uma pessoa", "agora"))
+        fechado = self.cena.esperar_evento(1003)
+        self.assertEqual(fechado[1], 4)
+        self.assertGreater(float(fechado[2][0]), 0)  # seconds it ran
         self.inicio(3)
         self.cena.esperar_evento(1001, 3)
+        self.assertEqual([e[0] for e in self.cena.eventos()].count(2001), 1, self.cena.eventos())
         # Stopped: the last word.
         self.assertTrue(self.cena.parar_vigia())
         self.assertEqual(self.cena.eventos()[-1], (1002, 4, [MODO]))
@@ -362,10 +421,27 @@ class Vigia(unittest.TestCase):
             1000: (["totem", "totem loja-12", "1.0.0.0", r"LOJA\caixa"], "O vigia do Vestrano Autoatendimento começou."),
             1001: ([r"C:\x\msedge.exe", "5012", "https://a/totem", "1.8"], "O quiosque está aberto."),
             1002: (["totem"], 'O vigia foi parado ("parar") e não reabre mais o quiosque.'),
-            2001: (["fechado por uma pessoa", "2.5", "agora"], "O quiosque saiu: fechado por uma pessoa."),
-            3001: (["totem", "https://a/painel"], "Nenhum navegador encontrado: nem o Microsoft Edge nem o Google Chrome."),
-            3002: ([r"C:\x\msedge.exe", "Acesso negado."], "O navegador não abriu."),
+            1003: (["2.5"], "O quiosque foi fechado por uma pessoa e aberto de novo."),
+            1004: (["minimizada", "5012"], "A janela do quiosque estava minimizada e foi trazida de volta à frente."),
+            1005: (["1.0.0.0", "1.0.1.0", r"C:\x\Vestrano-Vigia.exe"],
+                   "Uma nova versão do vigia foi instalada: este vigia passa a vez a ela, e o quiosque continua aberto."),
+            1006: (["totem", "balanca", "1.0.0.0", "1.0.1.0"], "O pacote agora instala outra edição: este vigia fechou "
+                   "o seu quiosque e passa a vez ao vigia da nova edição."),
+            1007: (["1.0.0.0"], "O pacote agora diz que não haja vigia (VIGIA=0): o vigia termina e deixa o quiosque "
+                   "aberto."),
+            1008: (["1.0.0.0", r"C:\x\Vestrano-Vigia.exe"], "O Vestrano Autoatendimento foi removido deste "
+                   "computador: o vigia termina e deixa o quiosque como está."),
+            1009: (["totem loja-47"], "O pacote mudou os argumentos do quiosque: valem na próxima abertura, ou depois "
+                   "de 2 minutos sem ninguém usar o computador."),
+            2001: (["o navegador terminou com o status 1", "2.5", "em 2 s"],
+                   "O quiosque saiu por uma falha: o navegador terminou com o status 1."),
+            3001: (["totem", "https://a/painel", "4"], "Nenhum navegador encontrado: nem o Microsoft Edge nem o Google "
+                   "Chrome. O vigia tenta de novo até um deles estar instalado."),
+            3002: ([r"C:\x\msedge.exe", "Acesso negado.", "4"], "O navegador não abriu. O vigia tenta de novo."),
             3003: (["9", "300"], "O quiosque continua falhando: 9 execuções seguidas falharam."),
+            3004: (["40"], "O quiosque caiu 40 vezes na última hora. Os avisos de cada queda (2001) param depois de "
+                   "doze numa hora; este resumo vem no máximo uma vez por hora enquanto as quedas continuarem. O vigia "
+                   "continua reabrindo o quiosque."),
         }
         for id, (textos, primeira) in casos.items():
             for idioma in ("416", "0"):
@@ -377,14 +453,18 @@ class Vigia(unittest.TestCase):
                     for t in textos:
                         self.assertIn(t, texto)
                     self.assertNotRegex(texto, r"%\d")
+                    # The watchman hands no page to the default browser any more.
+                    self.assertNotIn("padrão", texto)
 
     def test_fim_da_sessao_encerra_o_vigia(self):
         # A logoff, and Restart Manager closing it for an installer.
-        for pergunta in ("pergunta", "pergunta-app"):
+        for n, pergunta in enumerate(("pergunta", "pergunta-app"), 1):
             with self.subTest(pergunta):
                 vigia = self.cena.iniciar_vigia()
                 (pid, _), = self.cena.esperar_inicios(1)
                 self.esperar_vigia(pid)
+                # Seen open (its window shown) before the session ends.
+                self.cena.esperar_evento(1001, n)
                 self.assertTrue(sessao(pergunta, "fim"))
                 self.assertTrue(esperar(lambda: not vivo(vigia), 30), "the watchman still runs")
                 self.assertEqual(len(self.cena.inicios()), 1)
@@ -417,6 +497,91 @@ class Vigia(unittest.TestCase):
         self.assertTrue(sessao("cancelada"))
         self.inicio(2, 30)
         self.assertTrue(vivo(vigia))
+
+    def test_fim_da_sessao_com_o_navegador_terminado_nada_escreve(self):
+        # The browser ends with the session, between the question and the
+        # end: that is no fall, and nothing is written (nor started).
+        vigia = self.cena.iniciar_vigia()
+        self.inicio(1)
+        pid = self.cena.inicios()[0][0]
+        self.esperar_vigia(pid)
+        self.cena.esperar_evento(1001)
+        self.assertTrue(sessao("pergunta"))
+        self.matar(pid)
+        # A watchman that wrote at once would have by now.
+        self.assertFalse(esperar(lambda: 2001 in [e[0] for e in self.cena.eventos()], 3), self.cena.eventos())
+        self.assertTrue(sessao("fim"))
+        self.assertTrue(esperar(lambda: not vivo(vigia), 30), "the watchman still runs")
+        self.assertEqual([e[0] for e in self.cena.eventos()], [1000, 1001])
+        self.assertEqual(len(self.cena.inicios()), 1)
+
+    def test_fim_da_sessao_perguntado_sem_resposta_volta_a_vigiar(self):
+        # Asked, and neither ended nor called off: after the bound (5 s in
+        # the short build, minutes in the real one) the kiosk that went away
+        # meanwhile comes back, once the back-off has passed.
+        cena = Cena(vigia=CURTO)
+        self.addCleanup(cena.fim)
+        vigia = cena.iniciar_vigia()
+        self.assertTrue(cena.esperar_inicios(1))
+        pid = cena.inicios()[0][0]
+        self.esperar_vigia(pid)
+        self.assertTrue(sessao("pergunta"))
+        perguntado = time.monotonic()
+        self.matar(pid)
+        self.assertFalse(esperar(lambda: len(cena.inicios()) > 1, 3), "a start while the end was asked")
+        self.assertTrue(cena.esperar_inicios(2, 30), "the kiosk never came back")
+        self.assertGreater(time.monotonic() - perguntado, 5, "back before the bound")
+        self.assertTrue(vivo(vigia))
+
+    def test_minimizado_volta_sem_outro_navegador(self):
+        # Win+M leaves the desktop showing with the browser's window still
+        # "visible": the window is restored in the same browser, and said.
+        vigia = self.cena.iniciar_vigia()
+        self.inicio(1)
+        pid = self.cena.inicios()[0][0]
+        self.esperar_vigia(pid)
+        self.assertEqual(executor("--minimizar", str(pid)).returncode, 0)
+        self.assertTrue(esperar(lambda: executor("--minimizada", str(pid)).returncode == 1, 15),
+                        "the kiosk's window stayed minimised")
+        trazido = self.cena.esperar_evento(1004, segundos=5)
+        self.assertEqual(trazido[1:], (4, ["minimizada", str(pid)]))
+        self.assertEqual(len(self.cena.inicios()), 1)
+        self.assertEqual(self.cena.repasses(), [])
+        self.assertTrue(vivo(vigia))
+        # Still watched: its end brings the kiosk back.
+        self.matar(pid)
+        self.inicio(2)
+
+    def test_navegador_preso_e_encerrado_e_recomeca(self):
+        # A browser on the kiosk's profile that shows no window and ignores
+        # the start handed to it: after the window grace (15 s in the short
+        # build) the watchman ends it and starts afresh; such runs are
+        # failures whatever their length, so the waits between them grow.
+        cena = Cena(vigia=CURTO)
+        self.addCleanup(cena.fim)
+        preso = {"NAVEGADOR_SURDO": "1"}
+        os.makedirs(unix(cena.perfil), exist_ok=True)
+        cena.em_fundo(cena.edge, argumentos_quiosque(cena.perfil), extra=preso)
+        self.assertTrue(cena.esperar_inicios(1))
+        (antigo, _), = cena.inicios()
+        cena.iniciar_vigia(extra=preso)
+        momentos = []
+        for n in (2, 3, 4):
+            self.assertTrue(cena.esperar_inicios(n, 60), "start %d never came: %s" % (n, cena.inicios()))
+            momentos.append(time.monotonic())
+        # The first start was handed to the stuck browser and lost; it was
+        # ended, then each start is a browser of its own, ended in its turn.
+        self.assertTrue(cena.repasses())
+        self.assertFalse(vivo(antigo), "the stuck browser still runs")
+        self.assertFalse(vivo(cena.inicios()[2][0]), "the stuck browser still runs")
+        # Each a failure, said with its wait: 2 s, then 4 s; each next start
+        # came after the grace and that wait.
+        falhas = [e for e in cena.eventos() if e[0] == 2001][:2]
+        self.assertEqual([(e[1], e[2][0], e[2][2]) for e in falhas],
+                         [(2, "a janela não apareceu", "em 2 s"), (2, "a janela não apareceu", "em 4 s")])
+        intervalos = [b - a for a, b in zip(momentos, momentos[1:])]
+        for intervalo, espera in zip(intervalos, (2, 4)):
+            self.assertGreater(intervalo, 15 + espera - 0.5, intervalos)
 
     def test_navegador_que_morre_ao_abrir_volta_a_ser_tentado_logo(self):
         # Every start after the first ends at once, before any window: each
@@ -455,10 +620,14 @@ class Vigia(unittest.TestCase):
 
     def test_janela_fechada_sem_evento_e_notada(self):
         # A window gone with no WinEvent for it: the periodic look at the
-        # windows finds it, and a start hands the page to the browser.
+        # windows finds it, and a start hands the page to the browser. The
+        # look is a deadline: a message that wakes the watchman every 3 s
+        # (any program may post one) does not put it off.
         self.cena.iniciar_vigia(extra={"NAVEGADOR_FICA": "1", "NAVEGADOR_SEM_EVENTOS": "1"})
         (pid, _), = self.cena.esperar_inicios(1)
         self.esperar_vigia(pid)
+        carteiro = self.cena.em_fundo(EXECUTOR, ["--postar", "Vestrano_Vigia", "3000"])
+        self.addCleanup(executor, "--encerrar", str(carteiro), "executor.exe")
         executor("--fechar-janelas", str(pid))
         self.assertTrue(self.cena.esperar_inicios(2, 15), "the kiosk did not come back within 15 s")
         self.assertTrue(esperar(self.cena.repasses, 15))
@@ -510,8 +679,13 @@ class Vigia(unittest.TestCase):
         self.assertEqual(len(self.cena.inicios()), 1)
 
 
-class VigiaSemQuiosque(unittest.TestCase):
-    """Nothing to watch: one notice, as the launcher shows it, and the end."""
+class VigiaSemNavegador(unittest.TestCase):
+    """No browser at its path, or one that cannot start, for a while: an
+    update swapping the file as the browser ends, IT reinstalling it. The
+    watchman never gives up, never shows a notice (nobody on a kiosk could
+    answer it) and never hands the page to the default browser (a kiosk
+    there could not be guarded); it says it once a row, and opens the kiosk
+    as soon as the file is back, within the wait it is in."""
 
     @classmethod
     def setUpClass(cls):
@@ -521,32 +695,163 @@ class VigiaSemQuiosque(unittest.TestCase):
     def tearDownClass(cls):
         esquecer_navegador_padrao()
 
-    def um_aviso_e_fim(self, cena):
-        vigia = cena.iniciar_vigia(["painel"])
-        self.addCleanup(cena.parar_vigia)
-        self.assertIsNotNone(esperar(caixa_aberta, 60), "no notice")
-        self.assertTrue(fechar_caixa())
-        self.assertTrue(esperar(lambda: not vivo(vigia), 30), "the watchman still runs")
-        self.assertIsNone(caixa_aberta(), "a second notice")
-        return cena.eventos()
+    def test_nunca_desiste(self):
+        ausente, vazio = "ausente", "vazio"
+        casos = [
+            # (what takes the kiosk away, what is at the browser's path, the event)
+            ("começo", ausente, 3001),
+            ("começo", vazio, 3002),
+            ("pessoa", ausente, 3001),   # Chromium's setup renames the file as the browser ends
+            ("queda", vazio, 3002),      # a new file only begun
+        ]
+        for como, arquivo, id in casos:
+            with self.subTest(como=como, arquivo=arquivo):
+                if os.path.exists(self.registro):
+                    os.remove(self.registro)
+                self.um_caso(como, arquivo, id)
 
-    def test_sem_navegador(self):
-        if os.path.exists(self.registro):
-            os.remove(self.registro)
-        eventos = self.um_aviso_e_fim(Cena(navegador=False))
-        self.assertTrue(esperar(lambda: os.path.exists(self.registro), 30))
-        with open(self.registro) as f:
-            self.assertEqual(f.read().splitlines(), ["https://%s/painel" % DOMINIO])
-        self.assertEqual([e[0] for e in eventos], [1000, 3001])
-        self.assertEqual(eventos[-1][1:], (1, [MODO, "https://%s/painel" % DOMINIO]))
+    def um_caso(self, como, arquivo, id):
+        cena = Cena()
+        try:
+            self.um_caso_em(cena, como, arquivo, id)
+        finally:
+            # A watchman that showed a notice waits for a click before it goes on.
+            if caixa_aberta():
+                fechar_caixa()
+            cena.fim()
 
-    def test_navegador_que_nao_abre(self):
-        cena = Cena(vazio=True)
-        eventos = self.um_aviso_e_fim(cena)
-        self.assertEqual([e[0] for e in eventos], [1000, 3002])
-        caminho, erro = eventos[-1][2]
-        self.assertEqual((eventos[-1][1], caminho), (1, cena.ambiente["ProgramFiles(x86)"] + "\\" + EDGE))
-        self.assertTrue(erro, "no error text")
+    def um_caso_em(self, cena, como, arquivo, id):
+        def tirar():
+            os.rename(unix(cena.edge), unix(cena.edge) + ".old")
+            if arquivo == "vazio":
+                open(unix(cena.edge), "wb").close()
+
+        if como == "começo":
+            tirar()
+            vigia = cena.iniciar_vigia()
+            inicios = 0
+        else:
+            vigia = cena.iniciar_vigia()
+            self.assertTrue(cena.esperar_inicios(1))
+            pid = cena.inicios()[0][0]
+            self.assertTrue(esperar(lambda: vigiado(pid), 30))
+            tirar()
+            if como == "pessoa":
+                fechar_como_pessoa()
+            else:
+                self.assertEqual(executor("--encerrar", str(pid), "msedge.exe").returncode, 0)
+            inicios = 1
+        esperar(lambda: caixa_aberta() or id in [e[0] for e in cena.eventos()], 30)
+        self.assertIsNone(caixa_aberta(), "a notice on the kiosk")
+        erro = cena.esperar_evento(id, segundos=5)
+        primeiro = time.monotonic()
+        self.assertEqual(erro[1], 1)
+        if id == 3001:
+            self.assertEqual(erro[2][:2], [MODO, ENDERECO])
+        else:
+            self.assertEqual(erro[2][0], cena.edge)
+            self.assertTrue(erro[2][1], "no error text")
+        # Its last text is the wait before the next try, w; the back-off
+        # doubles it, so the next tries come at w, 3w and 7w. A missing
+        # browser is looked for each second of a wait: the file stays away
+        # past the try at 3w, and once back the kiosk opens long before the
+        # one at 7w. A file that is there but cannot start is only tried:
+        # it is put right after the try at w, and the kiosk opens at 3w.
+        w = int(re.search(r"\d+", erro[2][-1]).group())
+        fora, prazo = (3 * w + 1, 4) if id == 3001 else (w + 1, 2 * w + 2)
+        self.assertIsNone(esperar(caixa_aberta, fora - (time.monotonic() - primeiro)), "a notice on the kiosk")
+        os.replace(unix(cena.edge) + ".old", unix(cena.edge))
+        devolvido = time.monotonic()
+        self.assertTrue(cena.esperar_inicios(inicios + 1, 30), "the kiosk never came back")
+        self.assertLess(time.monotonic() - devolvido, prazo, "the kiosk waited past its back-off step")
+        self.assertTrue(vivo(vigia))
+        self.assertEqual([e[0] for e in cena.eventos()].count(id), 1, cena.eventos())
+        self.assertIsNone(caixa_aberta(), "a notice on the kiosk")
+        self.assertFalse(os.path.exists(self.registro), "the page went to the default browser")
+        self.assertTrue(esperar(janela_do_quiosque, 20), "no kiosk window")
+
+
+class VigiaTela(unittest.TestCase):
+    """The screen kept on while the kiosk is up, seen in Wine's relay trace
+    of the power calls (the registry value RelayInclude limits it to them).
+    Wine 8 only stubs PowerCreateRequest: it fails, so PowerSetRequest and
+    PowerClearRequest are never reached here, and the watchman says the same
+    with SetThreadExecutionState instead. On Windows the request itself is
+    taken; the hosted job reads it back with powercfg /requests."""
+
+    CHAMADAS = ["PowerCreateRequest", "PowerSetRequest", "PowerClearRequest", "SetThreadExecutionState"]
+    DEPURACAO = r"HKCU\Software\Wine\Debug"
+    CHAVE = r"HKLM\Software\Vestrano\Autoatendimento"
+
+    @classmethod
+    def setUpClass(cls):
+        subprocess.run(["wine", "reg", "add", cls.DEPURACAO, "/v", "RelayInclude", "/d",
+                        ";".join("kernel32." + c for c in cls.CHAMADAS), "/f"], capture_output=True, check=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        subprocess.run(["wine", "reg", "delete", cls.DEPURACAO, "/v", "RelayInclude", "/f"], capture_output=True)
+        subprocess.run(["wine", "reg", "delete", cls.CHAVE, "/f", "/reg:64"], capture_output=True)
+
+    @staticmethod
+    def pedidos(cena, vigia):
+        """The watchman's trace as a list: "aberto" (1001), "fechado" (its
+        kiosk gone: 2001, 1003), "ligada" (the screen asked to stay on),
+        "livre" (that given up), in order. Asked means a request set when
+        one could be made, else the thread's execution state."""
+        invalido = 0xFFFFFFFFFFFFFFFF
+        achados, pedido = [], None
+        for pid, o, d in cena.rastro():
+            if pid != vigia:
+                continue
+            if o == "evento" and d[0] in (1001, 2001, 1003):
+                achados.append("aberto" if d[0] == 1001 else "fechado")
+            elif o == "PowerCreateRequest":
+                pedido = d[1]
+            elif o in ("PowerSetRequest", "PowerClearRequest") and pedido not in (None, invalido):
+                estado = "ligada" if o == "PowerSetRequest" else "livre"
+                if int(d[0][1], 16) == 0:  # PowerRequestDisplayRequired; the system's comes with it
+                    achados.append(estado)
+            elif o == "SetThreadExecutionState" and pedido == invalido:
+                # ES_CONTINUOUS with ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED, or alone.
+                achados.append("ligada" if int(d[0][0], 16) & 3 == 3 else "livre")
+        return achados
+
+    def test_tela_ligada_enquanto_o_quiosque_esta_aberto(self):
+        casos = [
+            # (the package key's Tela, None: no package; whether the screen is kept on)
+            (None, True),
+            ("1", True),
+            ("0", False),
+        ]
+        for tela, ligada in casos:
+            with self.subTest(tela=tela), Cena() as cena:
+                subprocess.run(["wine", "reg", "delete", self.CHAVE, "/f", "/reg:64"], capture_output=True)
+                if tela is not None:
+                    for nome, valor in (("Edicao", MODO), ("Tela", tela)):
+                        subprocess.run(["wine", "reg", "add", self.CHAVE, "/v", nome, "/d", valor, "/f", "/reg:64"],
+                                       capture_output=True, check=True)
+                vigia = cena.iniciar_vigia(rastro=",+relay")
+                self.assertTrue(cena.esperar_inicios(1))
+                pid = cena.inicios()[0][0]
+                self.assertTrue(esperar(lambda: vigiado(pid), 30))
+                # Killed, then back after the back-off: up, down, up; then stopped.
+                executor("--encerrar", str(pid), "msedge.exe")
+                self.assertTrue(cena.esperar_inicios(2))
+                cena.esperar_evento(1001, 2)
+                self.assertTrue(cena.parar_vigia())
+                ordem = self.pedidos(cena, vigia)
+                if not ligada:
+                    self.assertEqual([e for e in ordem if e not in ("aberto", "fechado")], [], ordem)
+                    nomes = {o for p, o, _ in cena.rastro() if p == vigia}
+                    self.assertFalse(nomes & set(self.CHAMADAS), "a power call with Tela=0: %s" % nomes)
+                    continue
+                self.assertEqual([e for e in ordem if e in ("ligada", "livre")], ["ligada", "livre"] * 2, ordem)
+                # Given up while the kiosk was down, and at "parar".
+                abertos = [i for i, e in enumerate(ordem) if e == "aberto"]
+                livres = [i for i, e in enumerate(ordem) if e == "livre"]
+                self.assertEqual(len(abertos), 2, ordem)
+                self.assertTrue(abertos[0] < livres[0] < abertos[1] < livres[1], ordem)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,305 @@
+#!/usr/bin/python3
+"""The watchman when a fleet tool upgrades or removes the package under it,
+under Wine: Windows Installer run as SYSTEM, from another session, cannot
+close it (Restart Manager shuts nothing down across sessions). It renames the
+file in use away (to Config.Msi\\*.rbf), puts the new one in its place and
+holds the mutex Global\\_MSIExecute while it runs. Wine's msiexec replaces no
+file in use, so the tests do those steps by hand, with builds of the
+watchman's next version (vigia_seguinte.exe) and of the other edition
+(vigia_outra_edicao.exe), and the package's key
+HKLM\\Software\\Vestrano\\Autoatendimento written with `reg` as the package
+writes it.
+
+Needs what vigia_test.py needs, and VESTRANO_OUTRA_MODO (the other edition).
+"""
+import os
+import subprocess
+import threading
+import unittest
+
+from instalacao import executor
+from prefixo import esperar, unix
+from vigia_test import BIN, CURTO, DOMINIO, EXECUTOR, MODO, VIGIA, Cena, endereco_padrao, vigiado, vivo
+
+SEGUINTE = os.path.join(BIN, "vigia_seguinte.exe")
+OUTRA_EDICAO = os.path.join(BIN, "vigia_outra_edicao.exe")
+OUTRA_MODO = os.environ["VESTRANO_OUTRA_MODO"]
+VERSAO, VERSAO_SEGUINTE = "1.0.0.0", "1.0.1.0"
+CHAVE = r"HKLM\Software\Vestrano\Autoatendimento"
+# Within its look (10 s at most) and a program's start under a loaded Wine.
+PRAZO_TROCA = 15
+# A span with no hand-over means something only once a look has come.
+SEM_TROCA = 12
+
+
+def chave(**valores):
+    """Writes the package's key (64-bit view) with these values, None
+    deleting one; chave() with nothing deletes the whole key."""
+    if not valores:
+        subprocess.run(["wine", "reg", "delete", CHAVE, "/f", "/reg:64"], capture_output=True)
+    for nome, valor in valores.items():
+        comando = (["add", CHAVE, "/v", nome, "/d", valor] if valor is not None else ["delete", CHAVE, "/v", nome])
+        subprocess.run(["wine", "reg"] + comando + ["/f", "/reg:64"], capture_output=True, check=True)
+
+
+def perfil_de(cena, modo):
+    return cena.ambiente["LOCALAPPDATA"] + "\\Vestrano\\" + ("navegador-" + modo if modo else "navegador")
+
+
+def quiosques_visiveis():
+    saida = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Quiosque$"], capture_output=True,
+                           text=True).stdout
+    return saida.split()
+
+
+class Instalador:
+    """Windows Installer at work, as far as the watchman can tell: the mutex
+    Global\\_MSIExecute held by a process of the test's until `soltar`."""
+
+    def __init__(self, cena):
+        self.marca = cena.raiz + r"\instalador-terminou"
+        self.processo = subprocess.Popen(["wine", EXECUTOR, "--mutex", r"Global\_MSIExecute", self.marca],
+                                         stdout=subprocess.PIPE)
+        assert self.processo.stdout.readline().strip() == b"1", "the mutex was not taken"
+
+    def soltar(self):
+        open(unix(self.marca), "w").close()
+        self.processo.wait(timeout=30)
+        self.processo.stdout.close()
+
+    def __del__(self):
+        if self.processo.poll() is None:
+            self.processo.kill()
+            self.processo.wait()
+            self.processo.stdout.close()
+
+
+class Troca(unittest.TestCase):
+    def setUp(self):
+        self.addCleanup(chave)
+
+    def nova_cena(self):
+        """A scene, and the package's key as an install of this edition
+        leaves it; ended with the test, or at the end of a `with`: a table's
+        row leaves no watchman to the next."""
+        chave(Edicao=MODO, Argumentos="totem loja-12", Vigia="1")
+        cena = Cena()
+        self.addCleanup(cena.fim)
+        return cena
+
+    def iniciar(self, cena):
+        """The watchman from its Startup shortcut, and its kiosk, watched: (watchman, browser)."""
+        vigia = cena.iniciar_vigia(["totem", "loja-12"])
+        self.assertTrue(cena.esperar_inicios(1), "no kiosk")
+        navegador = cena.inicios()[0][0]
+        self.assertTrue(esperar(lambda: vigiado(navegador), 30), "the watchman never waited on the browser")
+        return vigia, navegador
+
+    @staticmethod
+    def trocar_arquivo(cena, novo):
+        """What Windows Installer does to a file in use: renamed away into
+        Config.Msi, the new one put at its path."""
+        os.makedirs(unix(cena.raiz + r"\Config.Msi"), exist_ok=True)
+        os.rename(unix(cena.vigia), unix(cena.raiz + r"\Config.Msi\3f1a2b.rbf"))
+        Cena.copiar(novo, cena.vigia)
+
+    def novo_vigia(self, cena, antigo):
+        """Waits for the watchman that took over from `antigo`; its id."""
+        novos = esperar(lambda: not vivo(antigo) and [p for p in cena.vigias() if p != antigo], PRAZO_TROCA)
+        self.assertTrue(novos, "no hand-over within %d s: the old watchman %s" %
+                        (PRAZO_TROCA, "still runs" if vivo(antigo) else "ended, and none took over"))
+        cena.pids += novos
+        return novos[0]
+
+    def test_nova_versao_assume_sem_reabrir_o_quiosque(self):
+        cena = self.nova_cena()
+        antigo, navegador = self.iniciar(cena)
+        self.trocar_arquivo(cena, SEGUINTE)
+        novo = self.novo_vigia(cena, antigo)
+        troca = cena.esperar_evento(1005, segundos=5)
+        self.assertEqual(troca[1:], (4, [VERSAO, VERSAO_SEGUINTE, cena.vigia]))
+        self.assertEqual([e[0] for e in cena.eventos(antigo)][-1], 1005, "the old one wrote after handing over")
+        # The new one runs with the same arguments, and adopts the browser
+        # that runs: no start, no page handed to it.
+        eventos = esperar(lambda: len(cena.eventos(novo)) >= 2 and cena.eventos(novo), 20)
+        self.assertTrue(eventos, "the new watchman did not find the kiosk: %s" % cena.eventos(novo))
+        self.assertEqual([e[0] for e in eventos], [1000, 1001])
+        self.assertEqual(eventos[0][2][:3], [MODO, "totem loja-12", VERSAO_SEGUINTE])
+        self.assertEqual(eventos[1][2][1], str(navegador))
+        self.assertTrue(esperar(lambda: vigiado(navegador), 20), "the new watchman does not wait on the browser")
+        self.assertFalse(esperar(lambda: len(cena.inicios()) > 1, 3), cena.inicios())
+        self.assertEqual(cena.repasses(), [])
+        self.assertTrue(vivo(navegador))
+        # It guards it: killed, the kiosk comes back, by the new watchman.
+        self.assertEqual(executor("--encerrar", str(navegador), "msedge.exe").returncode, 0)
+        self.assertTrue(cena.esperar_inicios(2, 30), "the kiosk did not come back")
+        aberto = esperar(lambda: [e for e in cena.eventos(novo) if e[0] == 1001][1:], 20)
+        self.assertTrue(aberto, cena.eventos(novo))
+        self.assertEqual(aberto[0][2][:2], [cena.edge, str(cena.inicios()[1][0])])
+        self.assertTrue(vivo(novo))
+
+    def test_enquanto_o_instalador_roda_nada_muda(self):
+        # A file that a rollback may take back: not acted on while Windows
+        # Installer runs, only once it is done.
+        cena = self.nova_cena()
+        antigo, navegador = self.iniciar(cena)
+        instalador = Instalador(cena)
+        self.trocar_arquivo(cena, SEGUINTE)
+        self.assertFalse(esperar(lambda: not vivo(antigo) or 1005 in [e[0] for e in cena.eventos()], SEM_TROCA),
+                         "handed over while the installer ran")
+        instalador.soltar()
+        self.novo_vigia(cena, antigo)
+        self.assertEqual(cena.esperar_evento(1005, segundos=5)[2][:2], [VERSAO, VERSAO_SEGUINTE])
+        self.assertTrue(esperar(lambda: vigiado(navegador), 20), "the new watchman does not wait on the browser")
+        self.assertEqual(len(cena.inicios()), 1)
+
+    def test_arquivo_que_some_ou_volta_igual_nao_e_troca(self):
+        # An upgrade's RemoveExistingProducts takes the file away before the
+        # new one comes; a repair may put back the very same file. Neither
+        # is a hand-over. A new file afterwards is: the watchman looked.
+        cena = self.nova_cena()
+        antigo, navegador = self.iniciar(cena)
+        guardado = cena.raiz + r"\guardado.exe"
+        os.rename(unix(cena.vigia), unix(guardado))
+        self.assertFalse(esperar(lambda: not vivo(antigo), SEM_TROCA), "it ended with its file gone and the key there")
+        os.rename(unix(guardado), unix(cena.vigia))
+        self.assertFalse(esperar(lambda: not vivo(antigo) or len(cena.vigias()) > 1, SEM_TROCA),
+                         "handed over to its own file")
+        self.assertEqual([e[0] for e in cena.eventos()], [1000, 1001])
+        self.assertTrue(vigiado(navegador))
+        self.trocar_arquivo(cena, SEGUINTE)
+        self.novo_vigia(cena, antigo)
+
+    def test_produto_removido_ou_sem_vigia_termina_e_deixa_o_quiosque(self):
+        casos = [
+            # (what the uninstall or the repair leaves, the event, its texts)
+            ("removido", 1008),
+            ("vigia=0", 1007),
+        ]
+        for caso, id in casos:
+            with self.subTest(caso), self.nova_cena() as cena:
+                vigia, navegador = self.iniciar(cena)
+                if caso == "removido":
+                    os.remove(unix(cena.vigia))
+                    chave()
+                else:
+                    chave(Vigia="0")
+                self.assertTrue(esperar(lambda: not vivo(vigia), PRAZO_TROCA), "the watchman still runs")
+                fim = cena.eventos()[-1]
+                self.assertEqual(fim[:2], (id, 4))
+                self.assertEqual(fim[2], [VERSAO, cena.vigia] if id == 1008 else [VERSAO])
+                # The kiosk left as it is, and nobody reopens it.
+                self.assertTrue(vivo(navegador))
+                self.assertNotEqual(executor("--vigia", MODO).returncode, 0, "a watchman runs")
+                self.assertEqual(executor("--encerrar", str(navegador), "msedge.exe").returncode, 0)
+                self.assertFalse(esperar(lambda: len(cena.inicios()) > 1, 5), cena.inicios())
+
+    def test_outra_edicao_fecha_o_quiosque_e_abre_o_seu(self):
+        casos = [
+            # (Argumentos that the other edition's package wrote, the page its kiosk opens)
+            (OUTRA_MODO + " loja-47", "https://loja-47.%s/%s" % (DOMINIO, OUTRA_MODO)),
+            # None written (an empty ARGUMENTOS): the edition's own page, not the other edition's arguments
+            (None, endereco_padrao(OUTRA_MODO)),
+        ]
+        for argumentos, endereco in casos:
+            with self.subTest(argumentos=argumentos), self.nova_cena() as cena:
+                antigo, navegador = self.iniciar(cena)
+                # The install, as the installer makes it: key and file while it runs.
+                instalador = Instalador(cena)
+                chave(Edicao=OUTRA_MODO, Argumentos=argumentos)
+                self.trocar_arquivo(cena, OUTRA_EDICAO)
+                instalador.soltar()
+                self.assertTrue(esperar(lambda: not vivo(antigo), PRAZO_TROCA), "the old watchman still runs")
+                cena.pids += [p for p in cena.vigias() if p != antigo]
+                troca = [e for e in cena.eventos(antigo) if e[0] == 1006]
+                self.assertEqual([e[1:] for e in troca], [(4, [MODO, OUTRA_MODO, VERSAO, VERSAO])])
+                # Its kiosk closed, as a person's close; the other edition's opened.
+                self.assertTrue(esperar(lambda: not vivo(navegador), 10), "the old kiosk is still open")
+                self.assertTrue(cena.esperar_inicios(2, 30), "the new edition's kiosk never opened")
+                pid, argumentos_do_novo = cena.inicios()[1]
+                self.assertEqual(argumentos_do_novo[0], "--user-data-dir=" + perfil_de(cena, OUTRA_MODO))
+                self.assertEqual(argumentos_do_novo[-1].split("--app=")[-1], endereco)
+                self.assertEqual(executor("--vigia", OUTRA_MODO).returncode, 0, "no watchman of the new edition")
+                self.assertNotEqual(executor("--vigia", MODO).returncode, 0, "the old edition's watchman runs")
+                self.assertTrue(esperar(lambda: len(quiosques_visiveis()) == 1 and vivo(pid), 20),
+                                "not one kiosk: %s" % quiosques_visiveis())
+                self.assertFalse(esperar(lambda: len(cena.inicios()) > 2, 3), cena.inicios())
+
+
+class Entrada:
+    """A person at the kiosk: the pointer moved over it every half second,
+    through the X server (input that Windows counts), until `parar`."""
+
+    def __init__(self):
+        self.fim = threading.Event()
+        self.linha = threading.Thread(target=self.mover, daemon=True)
+        self.linha.start()
+
+    def mover(self):
+        n = 0
+        while not self.fim.wait(0.5):
+            n += 1
+            subprocess.run(["xdotool", "mousemove", str(500 + n % 2 * 20), "380"], capture_output=True)
+
+    def parar(self):
+        self.fim.set()
+        self.linha.join()
+
+
+class NovosArgumentos(unittest.TestCase):
+    """A repair or a reinstall that changes ARGUMENTOS and leaves the file as
+    it is: the running watchman applies them at the kiosk's next start, or
+    once nobody has used the PC for a while, never under a customer's hand."""
+
+    def setUp(self):
+        chave(Edicao=MODO, Argumentos="totem loja-12", Vigia="1")
+        self.addCleanup(chave)
+
+    def iniciar(self, vigia):
+        cena = Cena(vigia=vigia)
+        self.addCleanup(cena.fim)
+        processo = cena.iniciar_vigia(["totem", "loja-12"])
+        self.assertTrue(cena.esperar_inicios(1), "no kiosk")
+        navegador = cena.inicios()[0][0]
+        self.assertTrue(esperar(lambda: vigiado(navegador), 30))
+        self.assertTrue(esperar(quiosques_visiveis, 20), "no kiosk window")
+        return cena, processo, navegador
+
+    def mudar(self, cena):
+        chave(Argumentos="totem loja-47")
+        mudou = cena.esperar_evento(1009, segundos=PRAZO_TROCA)
+        self.assertEqual(mudou[1:], (4, ["totem loja-47"]))
+
+    def test_na_proxima_abertura(self):
+        cena, vigia, navegador = self.iniciar(VIGIA)
+        # Input on the kiosk now: the real bound (2 minutes without any) is
+        # then far for the whole test. Wine counts the pointer's moves over
+        # one of its windows only.
+        for x in (300, 320):
+            subprocess.run(["xdotool", "mousemove", str(x), "300"], capture_output=True)
+        self.mudar(cena)
+        self.assertFalse(esperar(lambda: not vivo(navegador), 3), "the kiosk was closed")
+        self.assertEqual(executor("--encerrar", str(navegador), "msedge.exe").returncode, 0)
+        self.assertTrue(cena.esperar_inicios(2, 30), "the kiosk did not come back")
+        self.assertEqual(cena.inicios()[1][1][-1], "https://loja-47.%s/totem" % DOMINIO)
+        self.assertTrue(vivo(vigia))
+
+    def test_sem_entrada_por_um_tempo(self):
+        # The short build's bound: 5 s without input. The pointer moves
+        # from before the change to well past that bound: no close.
+        cena, vigia, navegador = self.iniciar(CURTO)
+        entrada = Entrada()
+        self.addCleanup(entrada.parar)
+        self.mudar(cena)
+        self.assertFalse(esperar(lambda: not vivo(navegador) or len(cena.inicios()) > 1, 12),
+                         "the kiosk was closed under a person's hand")
+        entrada.parar()
+        self.assertTrue(cena.esperar_inicios(2, 30), "the new page never came")
+        self.assertEqual(cena.inicios()[1][1][-1], "https://loja-47.%s/totem" % DOMINIO)
+        self.assertFalse(vivo(navegador), "the old kiosk is still open")
+        self.assertTrue(esperar(lambda: len(quiosques_visiveis()) == 1, 20), quiosques_visiveis())
+        self.assertTrue(vivo(vigia))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
