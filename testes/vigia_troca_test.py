@@ -30,6 +30,8 @@ CHAVE = r"HKLM\Software\Vestrano\Autoatendimento"
 PRAZO_TROCA = 15
 # A span with no hand-over means something only once a look has come.
 SEM_TROCA = 12
+# How long a removal must last before the watchman believes it.
+REMOCAO = 30
 
 
 def chave(**valores):
@@ -184,7 +186,14 @@ class Troca(unittest.TestCase):
                     chave()
                 else:
                     chave(Vigia="0")
-                self.assertTrue(esperar(lambda: not vivo(vigia), PRAZO_TROCA), "the watchman still runs")
+                if caso == "removido":
+                    # A fleet that supersedes a package uninstalls, then
+                    # installs, in two runs: a removal is only believed
+                    # once it has lasted REMOCAO seconds.
+                    self.assertFalse(esperar(lambda: not vivo(vigia), REMOCAO - 10), "ended before the removal lasted")
+                    self.assertTrue(esperar(lambda: not vivo(vigia), 10 + PRAZO_TROCA), "the watchman still runs")
+                else:
+                    self.assertTrue(esperar(lambda: not vivo(vigia), PRAZO_TROCA), "the watchman still runs")
                 fim = cena.eventos()[-1]
                 self.assertEqual(fim[:2], (id, 4))
                 self.assertEqual(fim[2], [VERSAO, cena.vigia] if id == 1008 else [VERSAO])
