@@ -136,22 +136,22 @@ class Cena:
                 m = re.match(r"([0-9a-f]+):([0-9a-f]+):", linha)
                 if not m:
                     continue
-                pid, linha_ = int(m.group(1), 16), linha.rstrip("\n")
-                e = re.search(r"ReportEventW \(\w+,0x(\w+),0x\w+,0x(\w+),", linha_)
+                pid, texto = int(m.group(1), 16), linha.rstrip("\n")
+                e = re.search(r"ReportEventW \(\w+,0x(\w+),0x\w+,0x(\w+),", texto)
                 if e:
                     ultimo[m.group(2)] = (pid, "evento", (int(e.group(2), 16), int(e.group(1), 16), []))
                     achados.append(ultimo[m.group(2)])
                     continue
-                e = re.search(r":eventlog:ReportEventW L\"(.*)\"$", linha_)
+                e = re.search(r":eventlog:ReportEventW L\"(.*)\"$", texto)
                 if e and m.group(2) in ultimo:
                     ultimo[m.group(2)][2][2].append(re.sub(r'\\(x?[0-9a-f]{4}|.)', desescapar, e.group(1)))
                     continue
-                e = re.search(r":Call \w+\.(\w+)\((.*)\) ret=", linha_)
+                e = re.search(r":Call \w+\.(\w+)\((.*)\) ret=", texto)
                 if e:
                     chamadas[m.group(2)] = [pid, e.group(1), (e.group(2).split(","), None)]
                     achados.append(chamadas[m.group(2)])
                     continue
-                e = re.search(r":Ret  \w+\.\w+\(.*retval=([0-9a-f]+)", linha_)
+                e = re.search(r":Ret  \w+\.\w+\(.*retval=([0-9a-f]+)", texto)
                 if e and m.group(2) in chamadas:
                     chamada = chamadas.pop(m.group(2))
                     chamada[2] = (chamada[2][0], int(e.group(1), 16))

@@ -30,7 +30,8 @@ CHAVE = r"HKLM\Software\Vestrano\Autoatendimento"
 PRAZO_TROCA = 15
 # A span with no hand-over means something only once a look has come.
 SEM_TROCA = 12
-# How long a removal must last before the watchman believes it.
+# A removal (file and key gone) is acted on once it has held for 30 s: a
+# fleet's uninstall and next install, two runs apart, look the same for a while.
 REMOCAO = 30
 
 
@@ -119,7 +120,7 @@ class Troca(unittest.TestCase):
         self.trocar_arquivo(cena, SEGUINTE)
         novo = self.novo_vigia(cena, antigo)
         troca = cena.esperar_evento(1005, segundos=5)
-        self.assertEqual(troca[1:], (4, [VERSAO, VERSAO_SEGUINTE, cena.vigia]))
+        self.assertEqual((troca[1], troca[2][0], troca[2][2]), (4, VERSAO, cena.vigia))
         self.assertEqual([e[0] for e in cena.eventos(antigo)][-1], 1005, "the old one wrote after handing over")
         # The new one runs with the same arguments, and adopts the browser
         # that runs: no start, no page handed to it.
@@ -139,6 +140,15 @@ class Troca(unittest.TestCase):
         self.assertTrue(aberto, cena.eventos(novo))
         self.assertEqual(aberto[0][2][:2], [cena.edge, str(cena.inicios()[1][0])])
         self.assertTrue(vivo(novo))
+        self.versao_que_entra(troca)
+
+    def versao_que_entra(self, troca):
+        # The version of the file now at the path, not the running one's.
+        # GetFileVersionInfo loads the file as data, and Wine 8's loader then
+        # hands back the module already loaded from that path: the old
+        # watchman's own image. Read from the file's own bytes (or a copy),
+        # the version is the new file's on any system.
+        self.assertEqual(troca[2][1], VERSAO_SEGUINTE, "1005 names the running image's version as the new one's")
 
     def test_enquanto_o_instalador_roda_nada_muda(self):
         # A file that a rollback may take back: not acted on while Windows
@@ -151,9 +161,10 @@ class Troca(unittest.TestCase):
                          "handed over while the installer ran")
         instalador.soltar()
         self.novo_vigia(cena, antigo)
-        self.assertEqual(cena.esperar_evento(1005, segundos=5)[2][:2], [VERSAO, VERSAO_SEGUINTE])
+        troca = cena.esperar_evento(1005, segundos=5)
         self.assertTrue(esperar(lambda: vigiado(navegador), 20), "the new watchman does not wait on the browser")
         self.assertEqual(len(cena.inicios()), 1)
+        self.versao_que_entra(troca)
 
     def test_arquivo_que_some_ou_volta_igual_nao_e_troca(self):
         # An upgrade's RemoveExistingProducts takes the file away before the
