@@ -231,8 +231,10 @@ class Troca(unittest.TestCase):
                 instalador.soltar()
                 self.assertTrue(esperar(lambda: not vivo(antigo), PRAZO_TROCA), "the old watchman still runs")
                 cena.pids += [p for p in cena.vigias() if p != antigo]
-                troca = [e for e in cena.eventos(antigo) if e[0] == 1006]
-                self.assertEqual([e[1:] for e in troca], [(4, [MODO, OUTRA_MODO, VERSAO, VERSAO])])
+                # Polled: a look at the process under load may answer before its trace is all read.
+                troca = esperar(lambda: [e for e in cena.eventos(antigo) if e[0] == 1006], 10)
+                self.assertEqual([e[1:] for e in troca or []], [(4, [MODO, OUTRA_MODO, VERSAO, VERSAO])],
+                                 cena.eventos())
                 # Its kiosk closed, as a person's close; the other edition's opened.
                 self.assertTrue(esperar(lambda: not vivo(navegador), 10), "the old kiosk is still open")
                 self.assertTrue(cena.esperar_inicios(2, 30), "the new edition's kiosk never opened")
