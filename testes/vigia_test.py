@@ -835,6 +835,7 @@ class VigiaTela(unittest.TestCase):
                 self.assertTrue(cena.esperar_inicios(1))
                 pid = cena.inicios()[0][0]
                 self.assertTrue(esperar(lambda: vigiado(pid), 30))
+                cena.esperar_evento(1001)  # its window seen: the kiosk is up
                 # Killed, then back after the back-off: up, down, up; then stopped.
                 executor("--encerrar", str(pid), "msedge.exe")
                 self.assertTrue(cena.esperar_inicios(2))
