@@ -7,9 +7,55 @@
 
 #include "sistema_vigia_windows.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr std::string_view kChaveDoPacote = "Software\\Vestrano\\Autoatendimento";
+
+std::string textoDaVersao(DWORD ms, DWORD ls) {
+  return std::to_string(HIWORD(ms)) + "." + std::to_string(LOWORD(ms)) + "." + std::to_string(HIWORD(ls)) + "." +
+         std::to_string(LOWORD(ls));
+}
+
+// The file version of the version block found in the file's own bytes
+// (VS_FIXEDFILEINFO, after its signature). version.dll goes through the
+// loader, which gives back the running program for its own path: the
+// watchman would read its own version, not that of the file an installer
+// put there.
+std::string versaoNosBytes(std::string_view caminho) {
+  const HANDLE f = CreateFileW(largo(caminho).c_str(), GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                               nullptr);
+  if (f == INVALID_HANDLE_VALUE) return "";
+  std::string bytes;
+  LARGE_INTEGER tamanho;
+  // Ours is a few hundred KB; anything past 64 MB is not ours to read.
+  if (GetFileSizeEx(f, &tamanho) && tamanho.QuadPart > 0 && tamanho.QuadPart < (64 << 20)) {
+    bytes.resize(static_cast<size_t>(tamanho.QuadPart));
+    DWORD lidos = 0;
+    if (!ReadFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &lidos, nullptr)) lidos = 0;
+    bytes.resize(lidos);
+  }
+  CloseHandle(f);
+  // The block's key, then padding to four bytes, then the signature
+  // 0xFEEF04BD: both together, so that a copy of either alone (this very
+  // code holds them) is not taken for the block.
+  const std::u16string_view chave = u"VS_VERSION_INFO";
+  const std::string_view chaveEmBytes(reinterpret_cast<const char*>(chave.data()), chave.size() * 2);
+  const std::string_view assinatura("\xBD\x04\xEF\xFE", 4);
+  for (size_t onde = bytes.find(chaveEmBytes); onde != std::string::npos; onde = bytes.find(chaveEmBytes, onde + 1)) {
+    const size_t fim = onde + chaveEmBytes.size() + 2;  // its NUL
+    for (size_t valor = fim; valor <= fim + 2 && valor + 16 <= bytes.size(); valor += 2) {
+      if (bytes.compare(valor, 4, assinatura) != 0) continue;
+      DWORD ms, ls;  // after the signature and the structure's version
+      std::memcpy(&ms, bytes.data() + valor + 8, 4);
+      std::memcpy(&ls, bytes.data() + valor + 12, 4);
+      return textoDaVersao(ms, ls);
+    }
+  }
+  return "";
+}
 
 }  // namespace
 
@@ -46,8 +92,7 @@ std::string versaoDoArquivo(std::string_view caminho) {
   if (!lerBloco(c.c_str(), 0, tamanho, bloco.data()) ||
       !consultar(bloco.data(), L"\\", reinterpret_cast<void**>(&fixo), &t) || !fixo || t < sizeof *fixo)
     return "";
-  return std::to_string(HIWORD(fixo->dwFileVersionMS)) + "." + std::to_string(LOWORD(fixo->dwFileVersionMS)) + "." +
-         std::to_string(HIWORD(fixo->dwFileVersionLS)) + "." + std::to_string(LOWORD(fixo->dwFileVersionLS));
+  return textoDaVersao(fixo->dwFileVersionMS, fixo->dwFileVersionLS);
 }
 
 Pacote lerPacote() {
@@ -84,7 +129,7 @@ IdentidadeArquivo identidadeDe(std::string_view caminho) {
   id.tamanho = (static_cast<unsigned long long>(dados.nFileSizeHigh) << 32) | dados.nFileSizeLow;
   id.escrita = (static_cast<unsigned long long>(dados.ftLastWriteTime.dwHighDateTime) << 32) |
                dados.ftLastWriteTime.dwLowDateTime;
-  id.versao = versaoDoArquivo(caminho);
+  id.versao = versaoNosBytes(caminho);
   return id;
 }
 

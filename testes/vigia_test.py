@@ -267,6 +267,9 @@ class Vigia(unittest.TestCase):
             self.inicio(n)
             pid = self.cena.inicios()[-1][0]
             self.esperar_vigia(pid)
+            # Closed once the watchman saw it open: a kiosk gone before its
+            # window was ever seen is a start that failed.
+            self.cena.esperar_evento(1001, n)
             fechar_como_pessoa()
             fechado = time.monotonic()
             self.assertTrue(esperar(lambda: not vivo(pid), 20), "Alt+F4 did not close the kiosk")

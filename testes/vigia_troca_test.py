@@ -31,9 +31,9 @@ CHAVE = r"HKLM\Software\Vestrano\Autoatendimento"
 PRAZO_TROCA = 15
 # A span with no hand-over means something only once a look has come.
 SEM_TROCA = 12
-# A removal (file and key gone) is acted on once it has held for 30 s: an
-# upgrade's RemoveExistingProducts looks the same for a moment.
-PRAZO_REMOCAO = 30 + PRAZO_TROCA
+# A removal (file and key gone) is acted on once it has held for 30 s: a
+# fleet's uninstall and next install, two runs apart, look the same for a while.
+REMOCAO = 30
 
 
 def chave(**valores):
@@ -207,8 +207,14 @@ class Troca(unittest.TestCase):
                     chave()
                 else:
                     chave(Vigia="0")
-                prazo = PRAZO_REMOCAO if caso == "removido" else PRAZO_TROCA
-                self.assertTrue(esperar(lambda: not vivo(vigia), prazo), "the watchman still runs")
+                if caso == "removido":
+                    # A fleet that supersedes a package uninstalls, then
+                    # installs, in two runs: a removal is only believed
+                    # once it has lasted REMOCAO seconds.
+                    self.assertFalse(esperar(lambda: not vivo(vigia), REMOCAO - 10), "ended before the removal lasted")
+                    self.assertTrue(esperar(lambda: not vivo(vigia), 10 + PRAZO_TROCA), "the watchman still runs")
+                else:
+                    self.assertTrue(esperar(lambda: not vivo(vigia), PRAZO_TROCA), "the watchman still runs")
                 fim = cena.eventos()[-1]
                 self.assertEqual(fim[:2], (id, 4))
                 self.assertEqual(fim[2], [VERSAO, cena.vigia] if id == 1008 else [VERSAO])
@@ -235,8 +241,10 @@ class Troca(unittest.TestCase):
                 instalador.soltar()
                 self.assertTrue(esperar(lambda: not vivo(antigo), PRAZO_TROCA), "the old watchman still runs")
                 cena.pids += [p for p in cena.vigias() if p != antigo]
-                troca = [e for e in cena.eventos(antigo) if e[0] == 1006]
-                self.assertEqual([e[1:] for e in troca], [(4, [MODO, OUTRA_MODO, VERSAO, VERSAO])])
+                # Polled: a look at the process under load may answer before its trace is all read.
+                troca = esperar(lambda: [e for e in cena.eventos(antigo) if e[0] == 1006], 10)
+                self.assertEqual([e[1:] for e in troca or []], [(4, [MODO, OUTRA_MODO, VERSAO, VERSAO])],
+                                 cena.eventos())
                 # Its kiosk closed, as a person's close; the other edition's opened.
                 self.assertTrue(esperar(lambda: not vivo(navegador), 10), "the old kiosk is still open")
                 self.assertTrue(cena.esperar_inicios(2, 30), "the new edition's kiosk never opened")
