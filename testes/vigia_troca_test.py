@@ -182,7 +182,7 @@ class Troca(unittest.TestCase):
         self.assertEqual(executor("--encerrar", str(navegador), "msedge.exe").returncode, 0)
         self.assertTrue(cena.esperar_inicios(2, 30), "the kiosk did not come back with the file gone")
         navegador = cena.inicios()[1][0]
-        self.assertFalse(esperar(lambda: not vivo(antigo), PRAZO_REMOCAO - (time.monotonic() - sumiu)),
+        self.assertFalse(esperar(lambda: not vivo(antigo), REMOCAO + PRAZO_TROCA - (time.monotonic() - sumiu)),
                          "it ended with its file gone and the key there")
         os.rename(unix(guardado), unix(cena.vigia))
         self.assertFalse(esperar(lambda: not vivo(antigo) or len(cena.vigias()) > 1, SEM_TROCA),
