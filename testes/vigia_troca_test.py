@@ -15,6 +15,7 @@ Needs what vigia_test.py needs, and VESTRANO_OUTRA_MODO (the other edition).
 import os
 import subprocess
 import threading
+import time
 import unittest
 
 from instalacao import executor
@@ -169,16 +170,25 @@ class Troca(unittest.TestCase):
     def test_arquivo_que_some_ou_volta_igual_nao_e_troca(self):
         # An upgrade's RemoveExistingProducts takes the file away before the
         # new one comes; a repair may put back the very same file. Neither
-        # is a hand-over. A new file afterwards is: the watchman looked.
+        # is a hand-over, nor a removal while the package's key is there,
+        # however long it lasts (longer than a removal is confirmed for);
+        # and the kiosk is guarded meanwhile. A new file afterwards is a
+        # hand-over: the watchman did look.
         cena = self.nova_cena()
         antigo, navegador = self.iniciar(cena)
         guardado = cena.raiz + r"\guardado.exe"
         os.rename(unix(cena.vigia), unix(guardado))
-        self.assertFalse(esperar(lambda: not vivo(antigo), SEM_TROCA), "it ended with its file gone and the key there")
+        sumiu = time.monotonic()
+        self.assertEqual(executor("--encerrar", str(navegador), "msedge.exe").returncode, 0)
+        self.assertTrue(cena.esperar_inicios(2, 30), "the kiosk did not come back with the file gone")
+        navegador = cena.inicios()[1][0]
+        self.assertFalse(esperar(lambda: not vivo(antigo), REMOCAO + PRAZO_TROCA - (time.monotonic() - sumiu)),
+                         "it ended with its file gone and the key there")
         os.rename(unix(guardado), unix(cena.vigia))
         self.assertFalse(esperar(lambda: not vivo(antigo) or len(cena.vigias()) > 1, SEM_TROCA),
                          "handed over to its own file")
-        self.assertEqual([e[0] for e in cena.eventos()], [1000, 1001])
+        ids = [e[0] for e in cena.eventos()]
+        self.assertFalse({1005, 1006, 1007, 1008} & set(ids), cena.eventos())
         self.assertTrue(vigiado(navegador))
         self.trocar_arquivo(cena, SEGUINTE)
         self.novo_vigia(cena, antigo)
