@@ -238,14 +238,19 @@ class Vigia(unittest.TestCase):
         """No start beyond the n-th for a while (a negative needs a span)."""
         return not esperar(lambda: len(self.cena.inicios()) > n, segundos)
 
-    def esperar_vigia(self, pid):
+    def esperar_vigia(self, pid, cena=None):
         # The watchman looks for the browser four times a second; one ended
         # or closed before it is found is a start that failed, retried only
-        # after the minute it gives a browser to show up.
+        # after the minute it gives a browser to show up. Its window seen
+        # too (1001 names the process): until then there is no window to
+        # close or minimise, and an end is a start that failed.
         self.assertTrue(esperar(lambda: vigiado(pid), 30), "the watchman never waited on the browser")
+        cena = cena or self.cena
+        self.assertTrue(esperar(lambda: [e for e in cena.eventos() if e[0] == 1001 and e[2][1] == str(pid)], 30),
+                        "the watchman never saw the kiosk open: %s" % cena.eventos())
 
-    def matar(self, pid):
-        self.esperar_vigia(pid)
+    def matar(self, pid, cena=None):
+        self.esperar_vigia(pid, cena)
         self.assertEqual(executor("--encerrar", str(pid), "msedge.exe").returncode, 0, "the kiosk was not running")
 
     def test_reabre_com_os_mesmos_argumentos_quando_o_quiosque_acaba(self):
@@ -527,10 +532,10 @@ class Vigia(unittest.TestCase):
         vigia = cena.iniciar_vigia()
         self.assertTrue(cena.esperar_inicios(1))
         pid = cena.inicios()[0][0]
-        self.esperar_vigia(pid)
+        self.esperar_vigia(pid, cena)
         self.assertTrue(sessao("pergunta"))
         perguntado = time.monotonic()
-        self.matar(pid)
+        self.matar(pid, cena)
         self.assertFalse(esperar(lambda: len(cena.inicios()) > 1, 3), "a start while the end was asked")
         self.assertTrue(cena.esperar_inicios(2, 30), "the kiosk never came back")
         self.assertGreater(time.monotonic() - perguntado, 5, "back before the bound")
@@ -738,6 +743,7 @@ class VigiaSemNavegador(unittest.TestCase):
             self.assertTrue(cena.esperar_inicios(1))
             pid = cena.inicios()[0][0]
             self.assertTrue(esperar(lambda: vigiado(pid), 30))
+            cena.esperar_evento(1001)  # seen open: a close before that is a start that failed
             tirar()
             if como == "pessoa":
                 fechar_como_pessoa()

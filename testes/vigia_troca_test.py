@@ -97,6 +97,9 @@ class Troca(unittest.TestCase):
         self.assertTrue(cena.esperar_inicios(1), "no kiosk")
         navegador = cena.inicios()[0][0]
         self.assertTrue(esperar(lambda: vigiado(navegador), 30), "the watchman never waited on the browser")
+        # Seen open: before its first window the watchman looks at nothing,
+        # and a kill then is a start that failed.
+        cena.esperar_evento(1001, segundos=30)
         return vigia, navegador
 
     @staticmethod
@@ -216,7 +219,7 @@ class Troca(unittest.TestCase):
                 else:
                     self.assertTrue(esperar(lambda: not vivo(vigia), PRAZO_TROCA), "the watchman still runs")
                 fim = cena.eventos()[-1]
-                self.assertEqual(fim[:2], (id, 4))
+                self.assertEqual(fim[:2], (id, 4), [e for e in cena.rastro() if e[1] == "evento"])
                 self.assertEqual(fim[2], [VERSAO, cena.vigia] if id == 1008 else [VERSAO])
                 # The kiosk left as it is, and nobody reopens it.
                 self.assertTrue(vivo(navegador))
