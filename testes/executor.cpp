@@ -69,7 +69,6 @@
 #include <windows.h>
 #include <aclapi.h>
 #include <msi.h>
-#include <psapi.h>
 #include <sddl.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
@@ -150,11 +149,24 @@ int lerCaixa(const std::wstring& titulo) {
   return 0;
 }
 
-BOOL CALLBACK fecharSeDo(HWND janela, LPARAM processo) {
-  DWORD dono = 0;
-  GetWindowThreadProcessId(janela, &dono);
-  if (dono == static_cast<DWORD>(processo) && IsWindowVisible(janela)) PostMessageW(janela, WM_CLOSE, 0, 0);
-  return TRUE;
+std::vector<HWND> janelasVisiveis(DWORD pid) {
+  struct Lista {
+    DWORD pid;
+    std::vector<HWND> janelas;
+  } lista = {pid, {}};
+  EnumWindows([](HWND j, LPARAM l) {
+    auto* lista = reinterpret_cast<Lista*>(l);
+    DWORD dono = 0;
+    GetWindowThreadProcessId(j, &dono);
+    if (dono == lista->pid && IsWindowVisible(j)) lista->janelas.push_back(j);
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(&lista));
+  return lista.janelas;
+}
+
+int fecharJanelas(DWORD pid) {
+  for (const HWND j : janelasVisiveis(pid)) PostMessageW(j, WM_CLOSE, 0, 0);
+  return 0;
 }
 
 int vivo(DWORD pid) {
@@ -279,21 +291,6 @@ int postar(const std::wstring& classe, DWORD intervalo) {
   }
 }
 
-std::vector<HWND> janelasVisiveis(DWORD pid) {
-  struct Lista {
-    DWORD pid;
-    std::vector<HWND> janelas;
-  } lista = {pid, {}};
-  EnumWindows([](HWND j, LPARAM l) {
-    auto* lista = reinterpret_cast<Lista*>(l);
-    DWORD dono = 0;
-    GetWindowThreadProcessId(j, &dono);
-    if (dono == lista->pid && IsWindowVisible(j)) lista->janelas.push_back(j);
-    return TRUE;
-  }, reinterpret_cast<LPARAM>(&lista));
-  return lista.janelas;
-}
-
 int minimizar(DWORD pid) {
   const std::vector<HWND> janelas = janelasVisiveis(pid);
   for (const HWND j : janelas) ShowWindow(j, SW_MINIMIZE);
@@ -329,8 +326,7 @@ int processos(const std::wstring& arquivo) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc == 3 && std::wstring(argv[1]) == L"--fechar-janelas")
-    return EnumWindows(fecharSeDo, static_cast<LPARAM>(std::wcstoul(argv[2], nullptr, 10))) ? 0 : 1;
+  if (argc == 3 && std::wstring(argv[1]) == L"--fechar-janelas") return fecharJanelas(std::wcstoul(argv[2], nullptr, 10));
   if (argc >= 4 && std::wstring(argv[1]) == L"--sessao") return sessao(argv[2], argv + 3, argc - 3);
   if (argc == 3 && std::wstring(argv[1]) == L"--seguranca") return seguranca(argv[2]);
   if (argc == 2 && std::wstring(argv[1]) == L"--usuario") return usuario();

@@ -162,6 +162,15 @@ class Cena:
         given): (id, type, strings), oldest first."""
         return [d for pid, o, d in self.rastro() if o == "evento" and processo in (None, pid)]
 
+    def esperar_aberto(self, pid):
+        """Waits until the watchman waits on browser `pid` and has seen its
+        window (1001 names the process). It looks for the browser four times
+        a second; before the window there is nothing to close or minimise,
+        and an end is a start that failed, with other events and waits."""
+        assert esperar(lambda: vigiado(pid), 30), "the watchman never waited on the browser"
+        assert esperar(lambda: [e for e in self.eventos() if e[0] == 1001 and e[2][1] == str(pid)], 30), \
+            "the watchman never saw the kiosk open: %s" % self.eventos()
+
     def esperar_evento(self, id, n=1, segundos=60):
         """Waits for the n-th event `id`; that event."""
         todos = esperar(lambda: [e for e in self.eventos() if e[0] == id][n - 1:], segundos)
@@ -238,19 +247,9 @@ class Vigia(unittest.TestCase):
         """No start beyond the n-th for a while (a negative needs a span)."""
         return not esperar(lambda: len(self.cena.inicios()) > n, segundos)
 
-    def esperar_vigia(self, pid, cena=None):
-        # The watchman looks for the browser four times a second; one ended
-        # or closed before it is found is a start that failed, retried only
-        # after the minute it gives a browser to show up. Its window seen
-        # too (1001 names the process): until then there is no window to
-        # close or minimise, and an end is a start that failed.
-        self.assertTrue(esperar(lambda: vigiado(pid), 30), "the watchman never waited on the browser")
-        cena = cena or self.cena
-        self.assertTrue(esperar(lambda: [e for e in cena.eventos() if e[0] == 1001 and e[2][1] == str(pid)], 30),
-                        "the watchman never saw the kiosk open: %s" % cena.eventos())
-
     def matar(self, pid, cena=None):
-        self.esperar_vigia(pid, cena)
+        cena = cena or self.cena
+        cena.esperar_aberto(pid)
         self.assertEqual(executor("--encerrar", str(pid), "msedge.exe").returncode, 0, "the kiosk was not running")
 
     def test_reabre_com_os_mesmos_argumentos_quando_o_quiosque_acaba(self):
@@ -271,10 +270,7 @@ class Vigia(unittest.TestCase):
         for n in range(1, 5):
             self.inicio(n)
             pid = self.cena.inicios()[-1][0]
-            self.esperar_vigia(pid)
-            # Closed once the watchman saw it open: a kiosk gone before its
-            # window was ever seen is a start that failed.
-            self.cena.esperar_evento(1001, n)
+            self.cena.esperar_aberto(pid)
             fechar_como_pessoa()
             fechado = time.monotonic()
             self.assertTrue(esperar(lambda: not vivo(pid), 20), "Alt+F4 did not close the kiosk")
@@ -294,7 +290,7 @@ class Vigia(unittest.TestCase):
         self.cena.iniciar_vigia(extra={"NAVEGADOR_FIM_LENTO": "1500"})
         self.inicio(1)
         pid = self.cena.inicios()[0][0]
-        self.esperar_vigia(pid)
+        self.cena.esperar_aberto(pid)
         fechar_como_pessoa()
         self.inicio(2, 30)
         self.assertEqual(self.cena.repasses(), [])
@@ -314,7 +310,7 @@ class Vigia(unittest.TestCase):
         for n in range(1, 4):
             momentos.append(self.inicio(n))
             pid = self.cena.inicios()[-1][0]
-            self.esperar_vigia(pid)
+            self.cena.esperar_aberto(pid)
             if n < 3:
                 executor("--fechar-janelas", str(pid))
         intervalos = [b - a for a, b in zip(momentos, momentos[1:])]
@@ -339,7 +335,7 @@ class Vigia(unittest.TestCase):
     def test_janela_fechada_com_o_processo_vivo_e_reaberta_nele(self):
         self.cena.iniciar_vigia(extra={"NAVEGADOR_FICA": "1"})
         (pid, argumentos), = self.cena.esperar_inicios(1)
-        self.esperar_vigia(pid)
+        self.cena.esperar_aberto(pid)
         executor("--fechar-janelas", str(pid))
         # A new start, which hands its line to the browser that still runs.
         inicios = self.cena.esperar_inicios(2)
@@ -357,7 +353,7 @@ class Vigia(unittest.TestCase):
         (pid, _), = self.cena.esperar_inicios(1)
         esperar(lambda: vivo(pid), 10)
         vigia = self.cena.iniciar_vigia()
-        self.esperar_vigia(pid)
+        self.cena.esperar_aberto(pid)
         # Watched as it is: no start of the watchman's, hence no hand-over.
         self.assertTrue(self.sem_inicio_novo(1, 5), self.cena.inicios())
         self.assertEqual(self.cena.repasses(), [])
@@ -408,8 +404,7 @@ class Vigia(unittest.TestCase):
         # Closed by a person: reopened now, and said as information with an
         # id of its own (fleet filters take warnings as trouble); no 2001.
         self.inicio(2)
-        self.cena.esperar_evento(1001, 2)
-        self.esperar_vigia(self.cena.inicios()[-1][0])
+        self.cena.esperar_aberto(self.cena.inicios()[-1][0])
         fechar_como_pessoa()
         fechado = self.cena.esperar_evento(1003)
         self.assertEqual(fechado[1], 4)
@@ -466,13 +461,11 @@ class Vigia(unittest.TestCase):
 
     def test_fim_da_sessao_encerra_o_vigia(self):
         # A logoff, and Restart Manager closing it for an installer.
-        for n, pergunta in enumerate(("pergunta", "pergunta-app"), 1):
+        for pergunta in ("pergunta", "pergunta-app"):
             with self.subTest(pergunta):
                 vigia = self.cena.iniciar_vigia()
                 (pid, _), = self.cena.esperar_inicios(1)
-                self.esperar_vigia(pid)
-                # Seen open (its window shown) before the session ends.
-                self.cena.esperar_evento(1001, n)
+                self.cena.esperar_aberto(pid)  # seen open before the session ends
                 self.assertTrue(sessao(pergunta, "fim"))
                 self.assertTrue(esperar(lambda: not vivo(vigia), 30), "the watchman still runs")
                 self.assertEqual(len(self.cena.inicios()), 1)
@@ -485,7 +478,7 @@ class Vigia(unittest.TestCase):
                 vigia = self.cena.iniciar_vigia()
                 n = len(self.cena.inicios())
                 self.inicio(n + 1)
-                self.esperar_vigia(self.cena.inicios()[-1][0])
+                self.cena.esperar_aberto(self.cena.inicios()[-1][0])
                 self.assertTrue(sessao(pergunta, "cancelada"))
                 self.matar(self.cena.inicios()[-1][0])
                 self.inicio(n + 2, 30)
@@ -496,7 +489,7 @@ class Vigia(unittest.TestCase):
     def test_enquanto_o_fim_da_sessao_e_perguntado_nada_abre(self):
         vigia = self.cena.iniciar_vigia()
         self.inicio(1)
-        self.esperar_vigia(self.cena.inicios()[0][0])
+        self.cena.esperar_aberto(self.cena.inicios()[0][0])
         self.assertTrue(sessao("pergunta"))
         self.matar(self.cena.inicios()[-1][0])
         # A crash waits 2 s before the next start; held, none comes.
@@ -512,8 +505,7 @@ class Vigia(unittest.TestCase):
         vigia = self.cena.iniciar_vigia()
         self.inicio(1)
         pid = self.cena.inicios()[0][0]
-        self.esperar_vigia(pid)
-        self.cena.esperar_evento(1001)
+        self.cena.esperar_aberto(pid)
         self.assertTrue(sessao("pergunta"))
         self.matar(pid)
         # A watchman that wrote at once would have by now.
@@ -532,7 +524,7 @@ class Vigia(unittest.TestCase):
         vigia = cena.iniciar_vigia()
         self.assertTrue(cena.esperar_inicios(1))
         pid = cena.inicios()[0][0]
-        self.esperar_vigia(pid, cena)
+        cena.esperar_aberto(pid)
         self.assertTrue(sessao("pergunta"))
         perguntado = time.monotonic()
         self.matar(pid, cena)
@@ -547,7 +539,7 @@ class Vigia(unittest.TestCase):
         vigia = self.cena.iniciar_vigia()
         self.inicio(1)
         pid = self.cena.inicios()[0][0]
-        self.esperar_vigia(pid)
+        self.cena.esperar_aberto(pid)
         self.assertEqual(executor("--minimizar", str(pid)).returncode, 0)
         self.assertTrue(esperar(lambda: executor("--minimizada", str(pid)).returncode == 1, 15),
                         "the kiosk's window stayed minimised")
@@ -633,7 +625,7 @@ class Vigia(unittest.TestCase):
         # (any program may post one) does not put it off.
         self.cena.iniciar_vigia(extra={"NAVEGADOR_FICA": "1", "NAVEGADOR_SEM_EVENTOS": "1"})
         (pid, _), = self.cena.esperar_inicios(1)
-        self.esperar_vigia(pid)
+        self.cena.esperar_aberto(pid)
         carteiro = self.cena.em_fundo(EXECUTOR, ["--postar", "Vestrano_Vigia", "3000"])
         self.addCleanup(executor, "--encerrar", str(carteiro), "executor.exe")
         executor("--fechar-janelas", str(pid))
@@ -742,8 +734,7 @@ class VigiaSemNavegador(unittest.TestCase):
             vigia = cena.iniciar_vigia()
             self.assertTrue(cena.esperar_inicios(1))
             pid = cena.inicios()[0][0]
-            self.assertTrue(esperar(lambda: vigiado(pid), 30))
-            cena.esperar_evento(1001)  # seen open: a close before that is a start that failed
+            cena.esperar_aberto(pid)
             tirar()
             if como == "pessoa":
                 fechar_como_pessoa()

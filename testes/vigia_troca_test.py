@@ -96,10 +96,8 @@ class Troca(unittest.TestCase):
         vigia = cena.iniciar_vigia(["totem", "loja-12"])
         self.assertTrue(cena.esperar_inicios(1), "no kiosk")
         navegador = cena.inicios()[0][0]
-        self.assertTrue(esperar(lambda: vigiado(navegador), 30), "the watchman never waited on the browser")
-        # Seen open: before its first window the watchman looks at nothing,
-        # and a kill then is a start that failed.
-        cena.esperar_evento(1001, segundos=30)
+        # Seen open: before its first window the watchman looks at nothing.
+        cena.esperar_aberto(navegador)
         return vigia, navegador
 
     @staticmethod
