@@ -48,6 +48,7 @@ struct Vigia {
   std::string perfil;
   std::string caminho;            // its own file, as it was started
   IdentidadeArquivo arquivo;      // that file at start
+  IdentidadeArquivo recusado;     // a file handed over to in vain: not tried again
   Pacote pacote;                  // the package as last seen
   bool paginaAntiga = false;      // the kiosk up shows a page of older arguments
   bool quiosqueNoAr = false;      // a window of the kiosk is up
@@ -85,11 +86,14 @@ void fecharOuEncerrar(unsigned long processo) {
 // What the package and the watchman's own file say now. Nothing at all
 // while an install runs: the key may be half written, and a rollback may
 // take the file back.
+// A file whose successor never took over counts as its own until another
+// comes: tried at every look, it would write 1005 a few times a minute.
 Mudanca verMudanca(const Vigia& v, Pacote& agora) {
   const bool instalando = instaladorAtivo();
   agora = instalando ? v.pacote : lerPacote();
-  return mudancaInstalada(v.arquivo, instalando ? v.arquivo : identidadeDe(v.caminho), v.pacote, agora, instalando,
-                          v.modo);
+  const IdentidadeArquivo atual = instalando ? v.arquivo : identidadeDe(v.caminho);
+  const IdentidadeArquivo& meu = v.recusado.existe && mesmoArquivo(v.recusado, atual) ? atual : v.arquivo;
+  return mudancaInstalada(meu, atual, v.pacote, agora, instalando, v.modo);
 }
 
 // One look at the package and the watchman's own file, due every kRevisao.
@@ -171,6 +175,7 @@ bool concluir(Vigia& v, Mudanca m) {
     }
   }
   // Nobody took over: better this watchman, on its own edition, than none.
+  v.recusado = novo;
   return !retomar(v);
 }
 

@@ -152,6 +152,31 @@ class Troca(unittest.TestCase):
         # the version is the new file's on any system.
         self.assertEqual(troca[2][1], VERSAO_SEGUINTE, "1005 names the running image's version as the new one's")
 
+    def test_sucessor_que_nao_inicia_deixa_o_antigo_vigiando(self):
+        # A new file that Windows will not start (its header spoilt; its
+        # version block still readable): the hand-over is tried, and when no
+        # successor takes the names within 10 s the old watchman takes them
+        # back and guards on, rather than leave the kiosk with none.
+        cena = self.nova_cena()
+        antigo, navegador = self.iniciar(cena)
+        with open(SEGUINTE, "rb") as f:
+            estragado = b"XX" + f.read()[2:]
+        estragado_em = os.path.join(unix(cena.raiz), "estragado.exe")
+        with open(estragado_em, "wb") as f:
+            f.write(estragado)
+        self.trocar_arquivo(cena, estragado_em)
+        cena.esperar_evento(1005, segundos=PRAZO_TROCA)
+        # The successor's 10 s, then the names taken back.
+        self.assertFalse(esperar(lambda: not vivo(antigo), 10 + PRAZO_TROCA), "the old watchman ended with no successor")
+        self.assertTrue(esperar(lambda: executor("--vigia", MODO).returncode == 0, PRAZO_TROCA),
+                        "the old watchman did not take its names back")
+        # Tried once: that same file again at every look would write 1005
+        # (and the kiosk's 1001) a few times a minute, for as long as it lies there.
+        self.assertEqual([e[0] for e in cena.eventos()].count(1005), 1, cena.eventos())
+        self.assertEqual(executor("--encerrar", str(navegador), "msedge.exe").returncode, 0)
+        self.assertTrue(cena.esperar_inicios(2, 30), "the kiosk did not come back")
+        self.assertTrue(vivo(antigo))
+
     def test_enquanto_o_instalador_roda_nada_muda(self):
         # A file that a rollback may take back: not acted on while Windows
         # Installer runs, only once it is done.
