@@ -9,12 +9,13 @@
 // logins, and to offer no translation, before every start.
 
 // What earlier versions let the browser keep of its customers, under the
-// profile's "Default" folder: form entries and saved logins, with their
-// journals. Removed once per profile; cookies and site storage stay, as the
+// profile's "Default" folder: form entries and saved logins (with their
+// counterparts for a signed-in account, which Chromium keeps apart), with
+// their journals. Removed once per profile; cookies and site storage stay, as the
 // service owns its session.
 constexpr std::string_view kDadosGuardados[] = {
-    "Web Data",      "Web Data-journal",      "Login Data", "Login Data-journal", "Login Data For Account",
-    "Login Data For Account-journal",
+    "Web Data",         "Web Data-journal",         "Account Web Data",       "Account Web Data-journal",
+    "Login Data",       "Login Data-journal",       "Login Data For Account", "Login Data For Account-journal",
 };
 
 // Our own file in the profile folder that says the removal was done.
