@@ -2,6 +2,7 @@
 
 #include "caminho.h"
 #include "navegador.h"
+#include "perfil_publico.h"
 #include "repasse.h"
 #include "sistema.h"
 
@@ -58,12 +59,14 @@ std::vector<std::string> argumentosNavegador(std::string_view pasta, const Abert
 
 Lancamento tentarLancar(std::string_view modo, const std::vector<std::string>& argumentos) {
   const Abertura abertura = lerOpcoes(modo, argumentos);
-  Lancamento feito = {Desfecho::iniciado, abertura.endereco, navegador(), "", {}};
+  Lancamento feito = {Desfecho::iniciado, abertura.endereco, navegador(), "", "", {}};
   if (feito.navegador.empty()) {
     feito.desfecho = Desfecho::semNavegador;
     return feito;
   }
-  feito.erro = iniciarPrograma(feito.navegador, argumentosNavegador(pastaPerfil(modo), abertura), &feito.processo);
+  const std::string pasta = pastaPerfil(modo);
+  feito.erroPerfil = tornarPerfilPublico(pasta);
+  feito.erro = iniciarPrograma(feito.navegador, argumentosNavegador(pasta, abertura), &feito.processo);
   if (!feito.erro.empty()) feito.desfecho = Desfecho::falhou;
   return feito;
 }

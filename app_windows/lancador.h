@@ -28,11 +28,12 @@ struct Lancamento {
   std::string endereco;   // the page
   std::string navegador;  // the browser's path; empty when none was found
   std::string erro;       // why its start failed
+  std::string erroPerfil; // why the profile could not be made public (the browser starts all the same)
   Processo processo;      // the browser process started
 };
 
 // One launch without a word to anyone: reads the options, finds the
-// browser and starts it. Says what happened; with no browser or a failed
+// browser, makes its profile public (perfil_publico.h) and starts it. Says what happened; with no browser or a failed
 // start, nothing more is done (the watchman tries again, a kiosk can never
 // end in another browser).
 Lancamento tentarLancar(std::string_view modo, const std::vector<std::string>& argumentos);

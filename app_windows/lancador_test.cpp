@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "configuracao.h"
+#include "preferencias.h"
 #include "sistema_falso.h"
 
 namespace {
@@ -24,6 +25,10 @@ class LancadorTeste : public testing::Test {
     mundo.ambiente = {{"ProgramFiles(x86)", "C:\\Program Files (x86)"},
                       {"LOCALAPPDATA", "C:\\Users\\Ana Maria\\AppData\\Local"}};
     mundo.caminhos[kEdge] = TipoCaminho::arquivo;
+    // A profile made public by an earlier start: the profile's own steps
+    // are perfil_publico_test's.
+    mundo.caminhos[kPerfil + "\\Vestrano-publico"] = TipoCaminho::arquivo;
+    mundo.arquivos[kPerfil + "\\Default\\Preferences"] = tornarPublicas("").texto;
   }
   std::vector<std::string> iniciarEdge(std::vector<std::string> argumentos) {
     std::vector<std::string> r = {"iniciar", kEdge};
@@ -79,6 +84,31 @@ TEST_F(LancadorTeste, FalhaAoCriarAPastaEIgnorada) {
   ASSERT_EQ(mundo.chamadas.size(), 2u);
   EXPECT_EQ(mundo.chamadas[1][0], "iniciar");
   EXPECT_EQ(mundo.chamadas[1][2], "--user-data-dir=" + kPerfil);
+}
+
+TEST_F(LancadorTeste, OPerfilETornadoPublicoAntesDoInicio) {
+  mundo.arquivos.clear();
+  mundo.caminhos.erase(kPerfil + "\\Vestrano-publico");
+  const Lancamento feito = tentarLancar("totem", {});
+  ASSERT_EQ(mundo.chamadas.size(), 5u);
+  EXPECT_EQ(mundo.chamadas[2], (std::vector<std::string>{"gravar", kPerfil + "\\Default\\Preferences"}));
+  EXPECT_EQ(mundo.chamadas[4][0], "iniciar");
+  EXPECT_EQ(feito.erroPerfil, "");
+  // A profile that cannot be written is no reason to leave the kiosk down;
+  // the watchman is told why.
+  SetUp();
+  mundo.arquivos.clear();
+  mundo.falhaGravar = "Acesso negado.";
+  const Lancamento mesmoAssim = lancar("totem", {});
+  EXPECT_EQ(mesmoAssim.desfecho, Desfecho::iniciado);
+  EXPECT_EQ(mesmoAssim.erroPerfil, kPerfil + "\\Default\\Preferences: Acesso negado.");
+  EXPECT_EQ(mundo.chamadas.back()[0], "iniciar");
+  // With no browser, no profile at all.
+  SetUp();
+  mundo.arquivos.clear();
+  mundo.caminhos.erase(kEdge);
+  tentarLancar("totem", {});
+  EXPECT_EQ(mundo.chamadas, Chamadas{});
 }
 
 TEST_F(LancadorTeste, FalhaAoIniciarDaUmAvisoESemMaisNada) {

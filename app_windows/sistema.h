@@ -29,6 +29,25 @@ TipoCaminho tipoDe(std::string_view caminho);
 // Creates a folder and its missing parents; an existing folder is no error.
 std::string criarPasta(std::string_view caminho);
 
+// Whether a file is held open by a process that lets nobody else write to
+// it, as a running Chromium holds its profile's "lockfile". An absent file,
+// or one nobody holds, is not.
+bool arquivoPreso(std::string_view caminho);
+
+// Reads a whole file into `conteudo`. An absent file (or folder) reads as
+// the empty text, with no error; a file larger than `limite` bytes is not
+// read, and is an error.
+std::string lerArquivo(std::string_view caminho, std::string& conteudo, unsigned long long limite);
+
+// Creates or replaces a file with `conteudo` so that a power cut leaves the
+// old file or the new one, never part of either: written to a temporary
+// file beside it, flushed to disk, then moved over it. On failure the old
+// file is as it was and no temporary file is left.
+std::string gravarArquivo(std::string_view caminho, std::string_view conteudo);
+
+// Deletes a file; an absent one is no error.
+std::string apagarArquivo(std::string_view caminho);
+
 // A started process, named so that it can be looked at later without a
 // handle kept open: its id, and the moment it was created (an id alone may
 // name another process once the first has ended).

@@ -3,6 +3,8 @@
 
 #include "sistema_windows.h"
 
+#include <algorithm>
+
 #include "linha_comando.h"
 #include "sistema.h"
 #include "texto.h"
@@ -94,6 +96,97 @@ std::string criarPasta(std::string_view caminho) {
   }
   if (erro == ERROR_ALREADY_EXISTS && tipoDe(caminho) == TipoCaminho::pasta) return std::string();
   return textoErro(erro, caminho);
+}
+
+bool arquivoPreso(std::string_view caminho) {
+  // Asking for write access, sharing everything ourselves: only a holder
+  // that shares no writing refuses it. Nothing is written.
+  const HANDLE h = CreateFileW(largo(caminho).c_str(), GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    CloseHandle(h);
+    return false;
+  }
+  // ERROR_ACCESS_DENIED: also a lock being deleted as its holder ends.
+  const DWORD erro = GetLastError();
+  return erro == ERROR_SHARING_VIOLATION || erro == ERROR_ACCESS_DENIED;
+}
+
+namespace {
+
+bool ausente(DWORD erro) { return erro == ERROR_FILE_NOT_FOUND || erro == ERROR_PATH_NOT_FOUND; }
+
+}  // namespace
+
+std::string lerArquivo(std::string_view caminho, std::string& conteudo, unsigned long long limite) {
+  conteudo.clear();
+  const HANDLE h = CreateFileW(largo(caminho).c_str(), GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD erro = GetLastError();
+    return ausente(erro) ? std::string() : textoErro(erro, caminho);
+  }
+  std::string erro;
+  LARGE_INTEGER tamanho;
+  if (!GetFileSizeEx(h, &tamanho)) {
+    erro = textoErro(GetLastError(), caminho);
+  } else if (static_cast<unsigned long long>(tamanho.QuadPart) > limite) {
+    erro = "arquivo grande demais (" + std::to_string(tamanho.QuadPart) + " bytes)";
+  } else {
+    conteudo.resize(static_cast<size_t>(tamanho.QuadPart));
+    size_t lidos = 0;
+    while (lidos < conteudo.size()) {
+      DWORD n = 0;
+      const DWORD pedaco = static_cast<DWORD>(std::min<size_t>(conteudo.size() - lidos, 1u << 20));
+      if (!ReadFile(h, conteudo.data() + lidos, pedaco, &n, nullptr)) {
+        erro = textoErro(GetLastError(), caminho);
+        break;
+      }
+      if (n == 0) break;  // it shrank meanwhile: what there was
+      lidos += n;
+    }
+    conteudo.resize(lidos);
+  }
+  CloseHandle(h);
+  if (!erro.empty()) conteudo.clear();
+  return erro;
+}
+
+std::string gravarArquivo(std::string_view caminho, std::string_view conteudo) {
+  const std::wstring destino = largo(caminho);
+  // Beside it, so that the move is a rename on one volume; named by this
+  // process, so that two starts at once never write the same one.
+  // (std::to_wstring would bring the C runtime's wide printf: a tenth of the launcher.)
+  const std::wstring temporario = destino + L"." + largo(std::to_string(GetCurrentProcessId())) + L".novo";
+  const HANDLE h = CreateFileW(temporario.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return textoErro(GetLastError(), caminho);
+  DWORD erro = ERROR_SUCCESS;
+  size_t escritos = 0;
+  while (erro == ERROR_SUCCESS && escritos < conteudo.size()) {
+    DWORD n = 0;
+    const DWORD pedaco = static_cast<DWORD>(std::min<size_t>(conteudo.size() - escritos, 1u << 20));
+    if (!WriteFile(h, conteudo.data() + escritos, pedaco, &n, nullptr)) erro = GetLastError();
+    escritos += n;
+  }
+  // On disk before it takes the old file's name: a power cut after the move
+  // must not find an empty file under it.
+  if (erro == ERROR_SUCCESS && !FlushFileBuffers(h)) erro = GetLastError();
+  CloseHandle(h);
+  if (erro == ERROR_SUCCESS &&
+      !MoveFileExW(temporario.c_str(), destino.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    erro = GetLastError();
+  if (erro == ERROR_SUCCESS) return std::string();
+  DeleteFileW(temporario.c_str());
+  return textoErro(erro, caminho);
+}
+
+std::string apagarArquivo(std::string_view caminho) {
+  if (DeleteFileW(largo(caminho).c_str())) return std::string();
+  const DWORD erro = GetLastError();
+  return ausente(erro) ? std::string() : textoErro(erro, caminho);
 }
 
 namespace {

@@ -52,6 +52,114 @@ TEST_F(SistemaWindows, CriarPasta) {
   EXPECT_NE(criarPasta(arquivo + "\\dentro"), "");
 }
 
+// The files of the folder that are not `exceto`: a temporary file left behind shows here.
+std::vector<std::string> outrosArquivos(const std::string& pasta, const std::string& exceto) {
+  std::vector<std::string> nomes;
+  WIN32_FIND_DATAW achado;
+  const HANDLE busca = FindFirstFileW(largo(pasta + "\\*").c_str(), &achado);
+  if (busca == INVALID_HANDLE_VALUE) return nomes;
+  do {
+    const std::string nome = estreito(achado.cFileName, wcslen(achado.cFileName));
+    if (nome != "." && nome != ".." && nome != exceto) nomes.push_back(nome);
+  } while (FindNextFileW(busca, &achado));
+  FindClose(busca);
+  return nomes;
+}
+
+TEST_F(SistemaWindows, LerArquivo) {
+  std::string conteudo = "antes";
+  EXPECT_EQ(lerArquivo(pasta + "\\nada", conteudo, 100), "");  // absent: empty, no error
+  EXPECT_EQ(conteudo, "");
+  EXPECT_EQ(lerArquivo(pasta + "\\nada\\Preferences", conteudo, 100), "");
+  const std::string arquivo = pasta + "\\Preferences";
+  const std::string bytes("{\"a\":\"ção\"}\0\xff", 15);
+  escreverArquivo(arquivo, bytes);
+  EXPECT_EQ(lerArquivo(arquivo, conteudo, 15), "");
+  EXPECT_EQ(conteudo, bytes);
+  EXPECT_NE(lerArquivo(arquivo, conteudo, 14), "");  // larger than the bound: not read
+  EXPECT_EQ(conteudo, "");
+  EXPECT_NE(lerArquivo(pasta, conteudo, 100), "");  // a folder is no file
+  // Held by a process that shares no reading: an error, never "absent".
+  const HANDLE preso = CreateFileW(largo(arquivo).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(preso, INVALID_HANDLE_VALUE);
+  EXPECT_NE(lerArquivo(arquivo, conteudo, 100), "");
+  CloseHandle(preso);
+}
+
+TEST_F(SistemaWindows, GravarArquivoTrocaOArquivoInteiro) {
+  const std::string arquivo = pasta + "\\Preferences";
+  EXPECT_EQ(gravarArquivo(arquivo, "primeiro"), "");
+  std::string conteudo;
+  EXPECT_EQ(lerArquivo(arquivo, conteudo, 1 << 20), "");
+  EXPECT_EQ(conteudo, "primeiro");
+  const std::string grande(3 << 20, 'x');  // more than one write's worth
+  EXPECT_EQ(gravarArquivo(arquivo, grande), "");
+  EXPECT_EQ(lerArquivo(arquivo, conteudo, 4 << 20), "");
+  EXPECT_EQ(conteudo, grande);
+  EXPECT_EQ(gravarArquivo(arquivo, ""), "");
+  EXPECT_EQ(lerArquivo(arquivo, conteudo, 1), "");
+  EXPECT_EQ(conteudo, "");
+  EXPECT_EQ(outrosArquivos(pasta, "Preferences"), std::vector<std::string>{});
+  EXPECT_NE(gravarArquivo(pasta + "\\nada\\Preferences", "x"), "");  // no folder
+}
+
+TEST_F(SistemaWindows, GravarArquivoQueFalhaDeixaOAntigoInteiro) {
+  const std::string arquivo = pasta + "\\Preferences";
+  const auto intacto = [&](const char* caso) {
+    std::string conteudo;
+    EXPECT_EQ(lerArquivo(arquivo, conteudo, 100), "") << caso;
+    EXPECT_EQ(conteudo, "antigo") << caso;
+    EXPECT_EQ(outrosArquivos(pasta, "Preferences"), std::vector<std::string>{}) << caso;
+  };
+  escreverArquivo(arquivo, "antigo");
+  // Held open by a process that shares no deleting (the old file cannot go).
+  const HANDLE preso = CreateFileW(largo(arquivo).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(preso, INVALID_HANDLE_VALUE);
+  EXPECT_NE(gravarArquivo(arquivo, "novo"), "");
+  CloseHandle(preso);
+  intacto("held");
+  // (A read-only file is refused by Windows' MoveFileExW; Wine run as root,
+  // as CI runs, replaces it: that case is the host tests'.)
+}
+
+TEST_F(SistemaWindows, ApagarArquivo) {
+  const std::string arquivo = pasta + "\\Web Data";
+  escreverArquivo(arquivo, "x");
+  EXPECT_EQ(apagarArquivo(arquivo), "");
+  EXPECT_EQ(tipoDe(arquivo), TipoCaminho::ausente);
+  EXPECT_EQ(apagarArquivo(arquivo), "");  // absent: no error
+  EXPECT_EQ(apagarArquivo(pasta + "\\nada\\Web Data"), "");
+  escreverArquivo(arquivo, "x");
+  const HANDLE preso = CreateFileW(largo(arquivo).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                   0, nullptr);
+  ASSERT_NE(preso, INVALID_HANDLE_VALUE);
+  EXPECT_NE(apagarArquivo(arquivo), "");  // in use: an error, and it stays
+  CloseHandle(preso);
+  EXPECT_EQ(tipoDe(arquivo), TipoCaminho::arquivo);
+}
+
+TEST_F(SistemaWindows, ArquivoPreso) {
+  const std::string trava = pasta + "\\lockfile";
+  EXPECT_FALSE(arquivoPreso(trava));  // absent
+  // As Chromium takes its profile's lock: write access, shared for reading only, gone on close.
+  const HANDLE chromium = CreateFileW(largo(trava).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  ASSERT_NE(chromium, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(arquivoPreso(trava));
+  EXPECT_EQ(tipoDe(trava), TipoCaminho::arquivo);  // and asking left it as it was
+  CloseHandle(chromium);
+  EXPECT_FALSE(arquivoPreso(trava));
+  // Left behind by nobody, or open by someone who shares writing: not held.
+  escreverArquivo(trava, "");
+  EXPECT_FALSE(arquivoPreso(trava));
+  const HANDLE aberto = CreateFileW(largo(trava).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    0, nullptr);
+  EXPECT_FALSE(arquivoPreso(trava));
+  CloseHandle(aberto);
+}
+
 TEST_F(SistemaWindows, IniciarProgramaFalhaComOTextoDoSistema) {
   const std::string ausente = pasta + "\\nada.exe";
   const std::string erro = iniciarPrograma(ausente, {"x"});

@@ -158,6 +158,16 @@ Evento eventoDeSaida(const FimDaEspera& fim, unsigned long processo, double dura
 
 Evento eventoDeFechamento(double duracao) { return {kEventoFechado, TipoEvento::informacao, {segundos(duracao)}}; }
 
+Evento eventoDePerfilNaoPublico(const std::string& perfil, const std::string& erro) {
+  return {kEventoPerfilNaoPublico, TipoEvento::aviso, {perfil, erro}};
+}
+
+bool registrarPerfilNaoPublico(const std::string& erro, bool& jaRegistrado) {
+  const bool agora = !erro.empty() && !jaRegistrado;
+  jaRegistrado = !erro.empty();
+  return agora;
+}
+
 Evento eventoDeVolta(Escondida como, unsigned long processo) {
   return {kEventoDeVolta, TipoEvento::informacao,
           {como == Escondida::oculta ? "oculta" : "minimizada", std::to_string(processo)}};

@@ -122,6 +122,7 @@ constexpr unsigned kEventoSemVigia = 1007;      // information: the package says
 constexpr unsigned kEventoRemovido = 1008;      // information: the product was removed
 constexpr unsigned kEventoNovosArgumentos = 1009;  // information: the package's arguments changed
 constexpr unsigned kEventoSaiu = 2001;          // warning: the kiosk went away by a failure
+constexpr unsigned kEventoPerfilNaoPublico = 2003;  // warning: the profile could not be made public
 constexpr unsigned kEventoSemNavegador = 3001;  // error: no browser
 constexpr unsigned kEventoNaoAbriu = 3002;      // error: the browser could not start
 constexpr unsigned kEventoFalhando = 3003;      // error: the kiosk keeps failing
@@ -148,6 +149,11 @@ Evento eventoSemVigia(const std::string& versao);
 Evento eventoDeRemocao(const std::string& versao, const std::string& caminho);
 Evento eventoDeNovosArgumentos(const std::string& argumentos);
 Evento eventoDeQuedasNaHora(int quedas);
+Evento eventoDePerfilNaoPublico(const std::string& perfil, const std::string& erro);
+
+// Whether the profile's failure to be made public is to be recorded now:
+// once for as long as it lasts; again only after a start that went well.
+bool registrarPerfilNaoPublico(const std::string& erro, bool& jaRegistrado);
 
 // Whether the back-off has just reached its cap: said once per row of
 // failures, with how many failed in a row and the wait.

@@ -52,6 +52,7 @@ struct Vigia {
   Pacote pacote;                  // the package as last seen
   bool paginaAntiga = false;      // the kiosk up shows a page of older arguments
   bool quiosqueNoAr = false;      // a window of the kiosk is up
+  bool perfilAvisado = false;     // the profile's failure to be made public was recorded
   double removidoDesde = -1;      // when file and package were first seen gone
   double proximaOlhada = 0;       // when the package and the file are next looked at
 };
@@ -201,10 +202,12 @@ Acontecimento esperar(Vigia& v, int segundos, bool semNavegador, Mudanca& mudanc
 // why). `feito.navegador` is the browser's path.
 unsigned long abrirQuiosque(Vigia& v, Acontecimento& interrupcao, Lancamento& feito) {
   if (const unsigned long noAr = quiosqueNoPerfil(v.perfil)) {  // back already, by hand or before a hand-over
-    feito = {Desfecho::iniciado, "", navegador(), "", {}};
+    feito = {Desfecho::iniciado, "", navegador(), "", "", {}};
     return noAr;
   }
   feito = tentarLancar(v.modo, v.argumentos);
+  if (registrarPerfilNaoPublico(feito.erroPerfil, v.perfilAvisado))
+    registrarEvento(eventoDePerfilNaoPublico(v.perfil, feito.erroPerfil));
   if (feito.desfecho != Desfecho::iniciado) return 0;
   v.paginaAntiga = false;
   const Processo& iniciado = feito.processo;

@@ -346,12 +346,23 @@ TEST(Vigia, OutrosEventos) {
        {"1.0.0.0", "C:\\P\\Vestrano-Vigia.exe"}},
       {eventoDeNovosArgumentos("totem loja-47"), 1009, TipoEvento::informacao, {"totem loja-47"}},
       {eventoDeQuedasNaHora(58), 3004, TipoEvento::erro, {"58"}},
+      {eventoDePerfilNaoPublico("C:\\U\\navegador-totem", "C:\\U\\navegador-totem\\Default\\Preferences: Acesso negado."),
+       2003, TipoEvento::aviso, {"C:\\U\\navegador-totem", "C:\\U\\navegador-totem\\Default\\Preferences: Acesso negado."}},
   };
   for (const auto& c : casos) {
     EXPECT_EQ(c.evento.id, c.id);
     EXPECT_EQ(c.evento.tipo, c.tipo) << c.id;
     EXPECT_EQ(c.evento.textos, c.textos) << c.id;
   }
+}
+
+TEST(Vigia, UmPerfilQueNaoFicaPublicoEDitoUmaVezEnquantoDura) {
+  // The errors of successive starts; which of them are recorded.
+  const std::string sequencia[] = {"", "Acesso negado.", "Acesso negado.", "Disco cheio.", "", "", "Acesso negado."};
+  const bool registrados[] = {false, true, false, false, false, false, true};
+  bool jaRegistrado = false;
+  for (size_t i = 0; i < std::size(sequencia); ++i)
+    EXPECT_EQ(registrarPerfilNaoPublico(sequencia[i], jaRegistrado), registrados[i]) << i;
 }
 
 TEST(Vigia, OLimiteDoRecuoEDitoUmaVezPorSequencia) {

@@ -30,7 +30,7 @@ instalar_clang() {
   instalar_pacotes "libclang-rt-$versao-dev"
 }
 
-PACOTES_BUILD=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64)
+PACOTES_BUILD=(cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 rapidjson-dev)
 PACOTES_WINE=(wine wine64 xvfb xdotool x11-utils imagemagick)
 PACOTES_RELEASE=(wixl msitools osslsigncode openssl)
 PACOTES_NAVEGADOR=(chromium openbox openssl python3)

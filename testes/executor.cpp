@@ -53,6 +53,10 @@
 //     takes the named mutex NOME (Windows Installer holds "Global\_MSIExecute"
 //     while it runs), prints "1" once it holds it, and keeps it until the
 //     file ARQUIVO exists (or it is ended).
+//   executor --segurar CAMINHO ARQUIVO
+//     opens the existing file CAMINHO sharing nothing (no other process can
+//     read, write or replace it), prints "1" once it holds it, and keeps it
+//     until the file ARQUIVO exists (or it is ended).
 //   executor --postar CLASSE MS
 //     posts a harmless message (WM_NULL) to each top-level window of that
 //     class every MS ms, until it is ended: a thread woken that often.
@@ -283,6 +287,17 @@ int segurarMutex(const std::wstring& nome, const std::wstring& arquivo) {
   return 0;
 }
 
+int segurarArquivo(const std::wstring& caminho, const std::wstring& arquivo) {
+  // Shared with nobody: neither read nor written nor replaced meanwhile.
+  const HANDLE h = CreateFileW(caminho.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return 1;
+  std::printf("1\n");
+  std::fflush(stdout);
+  while (GetFileAttributesW(arquivo.c_str()) == INVALID_FILE_ATTRIBUTES) Sleep(100);
+  CloseHandle(h);
+  return 0;
+}
+
 int postar(const std::wstring& classe, DWORD intervalo) {
   for (;;) {
     for (HWND j = nullptr; (j = FindWindowExW(nullptr, j, classe.c_str(), nullptr)) != nullptr;)
@@ -335,6 +350,7 @@ int wmain(int argc, wchar_t** argv) {
   if (argc == 3 && std::wstring(argv[1]) == L"--vigiado") return vigiado(std::wcstoul(argv[2], nullptr, 10));
   if (argc == 3 && std::wstring(argv[1]) == L"--vigia") return vigia(argv[2]);
   if (argc == 4 && std::wstring(argv[1]) == L"--mutex") return segurarMutex(argv[2], argv[3]);
+  if (argc == 4 && std::wstring(argv[1]) == L"--segurar") return segurarArquivo(argv[2], argv[3]);
   if (argc == 4 && std::wstring(argv[1]) == L"--postar") return postar(argv[2], std::wcstoul(argv[3], nullptr, 10));
   if (argc == 3 && std::wstring(argv[1]) == L"--minimizar") return minimizar(std::wcstoul(argv[2], nullptr, 10));
   if (argc == 3 && std::wstring(argv[1]) == L"--minimizada") return minimizada(std::wcstoul(argv[2], nullptr, 10));

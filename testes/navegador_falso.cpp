@@ -2,7 +2,8 @@
 // one: Chrome and Edge keep a message-only window of class
 // "Chrome_MessageWindow" titled with the absolute --user-data-dir, and a
 // second start on that profile finds it, hands its command line over by
-// WM_COPYDATA and ends.
+// WM_COPYDATA and ends. While it runs it holds the profile's "lockfile" as
+// they do (shared for reading only, deleted on close).
 //
 // On start it writes the record that gravador writes (<name>-<pid>.bin in
 // GRAVADOR_PASTA: its path, then its arguments). The first on a profile then
@@ -194,6 +195,12 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
     SendMessageW(primeiro, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&dados));
     return 0;
   }
+
+  // The profile's lock, taken as Chromium takes it: write access shared for
+  // reading only, gone with the process.
+  const HANDLE trava = CreateFileW((perfil + L"\\lockfile").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  (void)trava;
 
   WNDCLASSW classe = {};
   classe.hInstance = inst;

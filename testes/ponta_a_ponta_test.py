@@ -10,6 +10,7 @@ Needs WINEPREFIX (a throwaway prefix) and DISPLAY, as scripts/test sets them,
 and VESTRANO_EXE, VESTRANO_BIN, VESTRANO_CAPTURAS, VESTRANO_MODO, VESTRANO_DOMINIO.
 """
 import glob
+import json
 import ntpath
 import os
 import shutil
@@ -17,7 +18,7 @@ import subprocess
 import time
 import unittest
 
-from prefixo import (caixa_aberta, esperar, esquecer_navegador_padrao, fechar_caixa, ler_registro,
+from prefixo import (caixa_aberta, esperar, esquecer_navegador_padrao, fechar_caixa, inicios, ler_registro,
                      registrar_navegador_padrao, unix)
 
 EXE = os.environ["VESTRANO_EXE"]
@@ -168,6 +169,152 @@ class ComNavegador(unittest.TestCase):
 
     def test_perfil_com_espaco(self):
         self.caso(ambiente={"LOCALAPPDATA": r"C:\vt\Usuário Com Espaço\AppData\Local"})
+
+
+# What the kiosk's profile must say, each false: no form entries, no saved
+# logins, no translation offer.
+PUBLICAS = [("autofill", "profile_enabled"), ("autofill", "credit_card_enabled"), ("credentials_enable_service",),
+            ("profile", "password_manager_enabled"), ("translate", "enabled")]
+
+
+def ler_json(caminho):
+    with open(caminho, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def escrever(caminho, conteudo):
+    os.makedirs(os.path.dirname(caminho), exist_ok=True)
+    with open(caminho, "w" if isinstance(conteudo, str) else "wb") as f:
+        f.write(conteudo)
+
+
+def como_estava(caminho):
+    """What tells a file that was left alone from one written again (even
+    with the same bytes: a replacement is a new file)."""
+    with open(caminho, "rb") as f:
+        return os.stat(caminho).st_ino, os.stat(caminho).st_mtime_ns, f.read()
+
+
+class PerfilPublico(unittest.TestCase):
+    """Before each start the profile is made to keep nothing that a customer
+    types: its Preferences merged, the old form and login stores removed once,
+    nothing touched while a browser holds the profile."""
+
+    def cena(self, navegador=None):
+        cena = Cena()
+        cena.instalar(cena.ambiente["ProgramFiles(x86)"] + "\\" + EDGE, navegador)
+        self.perfil = unix(cena.ambiente["LOCALAPPDATA"] + "\\Vestrano\\" + PERFIL)
+        self.padrao = os.path.join(self.perfil, "Default")
+        self.preferencias = os.path.join(self.padrao, "Preferences")
+        self.marca = os.path.join(self.perfil, "Vestrano-publico")
+        return cena
+
+    def lancar(self, cena):
+        """Runs the launcher; the browser must be started whatever the profile."""
+        antes = len(cena.registros_feitos())
+        executor = cena.iniciar([])
+        executor.communicate(timeout=90)
+        self.assertEqual(executor.returncode, 0)
+        self.assertTrue(esperar(lambda: len(cena.registros_feitos()) > antes), "the browser was not started")
+        cena.liberar()
+
+    def assertPublicas(self, preferencias):
+        for caminho in PUBLICAS:
+            valor = preferencias
+            for chave in caminho:
+                valor = valor[chave]
+            self.assertIs(valor, False, caminho)
+
+    def test_um_perfil_novo(self):
+        cena = self.cena()
+        self.lancar(cena)
+        preferencias = ler_json(self.preferencias)
+        self.assertPublicas(preferencias)
+        self.assertEqual(sorted(preferencias), ["autofill", "credentials_enable_service", "profile", "translate"])
+        # No temporary file left beside it.
+        self.assertEqual(os.listdir(self.padrao), ["Preferences"])
+        self.assertTrue(os.path.isfile(self.marca))
+
+    def test_um_perfil_antigo_perde_so_o_que_os_clientes_digitaram(self):
+        cena = self.cena()
+        escrever(self.preferencias, json.dumps({
+            "session": {"restore_on_startup": 4, "startup_urls": ["https://%s/" % DOMINIO]},
+            "profile": {"name": "Loja 12", "password_manager_enabled": True},
+            "autofill": {"profile_enabled": True}, "translate": {"enabled": True}}, indent=3))
+        for nome in ("Web Data", "Web Data-journal", "Login Data", "Login Data-journal", "Login Data For Account",
+                     "Cookies", "History"):
+            escrever(os.path.join(self.padrao, nome), "SQLite format 3\0")
+        escrever(os.path.join(self.padrao, "Local Storage", "leveldb", "000003.log"), "sessao")
+        self.lancar(cena)
+        preferencias = ler_json(self.preferencias)
+        self.assertPublicas(preferencias)
+        self.assertEqual(preferencias["session"], {"restore_on_startup": 4, "startup_urls": ["https://%s/" % DOMINIO]})
+        self.assertEqual(preferencias["profile"]["name"], "Loja 12")
+        # The service's own session stays.
+        self.assertEqual(sorted(os.listdir(self.padrao)), ["Cookies", "History", "Local Storage", "Preferences"])
+        self.assertTrue(os.path.isfile(self.marca))
+        # Once: a store the browser makes later is left to it, and public
+        # Preferences are not written again.
+        escrever(os.path.join(self.padrao, "Web Data"), "SQLite format 3\0")
+        antes = como_estava(self.preferencias)
+        self.lancar(cena)
+        self.assertTrue(os.path.isfile(os.path.join(self.padrao, "Web Data")))
+        self.assertEqual(como_estava(self.preferencias), antes)
+
+    def test_preferencias_que_nao_se_le_nao_impedem_o_quiosque(self):
+        cena = self.cena()
+        escrever(self.preferencias, '{"profile":{"name":"Loja 12"}}')
+        antes = como_estava(self.preferencias)
+        solta = cena.raiz + r"\soltar"
+        # Held by another program that shares nothing.
+        segurando = subprocess.Popen(["wine", os.path.join(BIN, "executor.exe"), "--segurar",
+                                      cena.ambiente["LOCALAPPDATA"] + "\\Vestrano\\" + PERFIL + r"\Default\Preferences",
+                                      solta], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        try:
+            self.assertEqual(segurando.stdout.readline().strip(), b"1")
+            self.lancar(cena)
+            self.assertEqual(como_estava(self.preferencias), antes)
+            self.assertFalse(os.path.exists(self.marca), "marked done while Preferences stayed as they were")
+        finally:
+            open(unix(solta), "w").close()
+            segurando.communicate(timeout=60)
+        # Free again: the next start does it.
+        self.lancar(cena)
+        self.assertPublicas(ler_json(self.preferencias))
+        self.assertEqual(ler_json(self.preferencias)["profile"]["name"], "Loja 12")
+        self.assertTrue(os.path.isfile(self.marca))
+
+    def test_com_o_navegador_aberto_nada_e_tocado(self):
+        cena = self.cena(os.path.join(BIN, "navegador_falso.exe"))
+        self.lancar(cena)
+        pid = inicios(unix(cena.registros))[0][0]
+        trava = os.path.join(self.perfil, "lockfile")
+        self.assertTrue(esperar(lambda: os.path.exists(trava)), "the stand-in took no lock")
+        # Meanwhile the profile lost what makes it public (a copy of an old one).
+        os.remove(self.marca)
+        escrever(self.preferencias, '{"translate":{"enabled":true}}')
+        escrever(os.path.join(self.padrao, "Web Data"), "SQLite format 3\0")
+        antes = como_estava(self.preferencias)
+        try:
+            executor = cena.iniciar([])
+            executor.communicate(timeout=90)
+            self.assertEqual(executor.returncode, 0)
+            # The start was handed to the running browser...
+            self.assertTrue(esperar(lambda: glob.glob(os.path.join(unix(cena.registros), "repasse-*.bin"))))
+            # ...and nothing of its profile was touched under it.
+            self.assertEqual(como_estava(self.preferencias), antes)
+            self.assertTrue(os.path.isfile(os.path.join(self.padrao, "Web Data")))
+            self.assertFalse(os.path.exists(self.marca))
+        finally:
+            subprocess.run(["wine", os.path.join(BIN, "executor.exe"), "--fechar-janelas", str(pid)],
+                           capture_output=True)
+        # Once the browser has ended, the next start makes the profile public.
+        self.assertTrue(esperar(lambda: not os.path.exists(trava), 30), "the stand-in did not end")
+        self.lancar(cena)
+        self.assertPublicas(ler_json(self.preferencias))
+        self.assertFalse(os.path.exists(os.path.join(self.padrao, "Web Data")))
+        subprocess.run(["wine", os.path.join(BIN, "executor.exe"), "--fechar-janelas",
+                        str(inicios(unix(cena.registros))[-1][0])], capture_output=True)
 
 
 class Avisos(unittest.TestCase):

@@ -283,6 +283,55 @@ class Vigia(unittest.TestCase):
         ids = [e[0] for e in self.cena.eventos()]
         self.assertEqual((ids.count(1003), ids.count(2001)), (4, 0), self.cena.eventos())
 
+    def test_perfil_que_nao_se_prepara_e_dito_uma_vez_e_o_quiosque_abre(self):
+        # Preferences held by a program that shares nothing: they cannot be
+        # made public. The kiosk opens all the same, and 2003 says why once
+        # for as long as it lasts; again only after a start that went well.
+        preferencias = self.cena.perfil + r"\Default\Preferences"
+        os.makedirs(os.path.dirname(unix(preferencias)))
+        with open(unix(preferencias), "w") as f:
+            f.write('{"translate":{"enabled":true}}')
+
+        def segurar():
+            solta = self.cena.raiz + r"\soltar"
+            if os.path.exists(unix(solta)):
+                os.remove(unix(solta))
+            p = subprocess.Popen(["wine", EXECUTOR, "--segurar", preferencias, solta], stdout=subprocess.PIPE,
+                                 stderr=subprocess.DEVNULL)
+            self.assertEqual(p.stdout.readline().strip(), b"1")
+
+            def soltar():
+                open(unix(solta), "w").close()
+                p.communicate(timeout=60)
+            self.addCleanup(soltar)
+            return soltar
+
+        def avisos():
+            return [e for e in self.cena.eventos() if e[0] == 2003]
+
+        soltar = segurar()
+        self.cena.iniciar_vigia()
+        self.inicio(1)
+        self.matar(self.cena.inicios()[0][0])
+        self.inicio(2)
+        self.cena.esperar_aberto(self.cena.inicios()[1][0])
+        aviso, = avisos()
+        self.assertEqual(aviso[1], 2)  # a warning
+        self.assertEqual(aviso[2][0], self.cena.perfil)
+        self.assertTrue(aviso[2][1].startswith(preferencias + ": "), aviso)
+        soltar()
+        self.matar(self.cena.inicios()[1][0])
+        self.inicio(3)
+        self.cena.esperar_aberto(self.cena.inicios()[2][0])
+        with open(unix(preferencias)) as f:
+            self.assertIn('"translate":{"enabled":false}', f.read())
+        self.assertEqual(len(avisos()), 1, self.cena.eventos())
+        segurar()
+        self.matar(self.cena.inicios()[2][0])
+        self.inicio(4)
+        self.cena.esperar_aberto(self.cena.inicios()[3][0])
+        self.assertEqual(len(avisos()), 2, self.cena.eventos())
+
     def test_navegador_que_demora_a_terminar_nao_recebe_o_novo_inicio(self):
         # Its window closed, the browser takes 1.5 s to end: the next start
         # waits for that end instead of handing the page to a browser on its

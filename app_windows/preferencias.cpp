@@ -1,0 +1,113 @@
+#include "preferencias.h"
+
+#include <algorithm>
+
+#include <rapidjson/document.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+namespace {
+
+using rapidjson::Document;
+using rapidjson::Value;
+
+// Hands the reader's events on to the document, refusing nesting deeper
+// than kProfundidadeMaxima.
+struct Limitado {
+  Document& destino;
+  int profundidade = 0;
+  bool Null() { return destino.Null(); }
+  bool Bool(bool b) { return destino.Bool(b); }
+  bool Int(int i) { return destino.Int(i); }
+  bool Uint(unsigned i) { return destino.Uint(i); }
+  bool Int64(int64_t i) { return destino.Int64(i); }
+  bool Uint64(uint64_t i) { return destino.Uint64(i); }
+  bool Double(double d) { return destino.Double(d); }
+  bool RawNumber(const char* s, rapidjson::SizeType n, bool c) { return destino.RawNumber(s, n, c); }
+  bool String(const char* s, rapidjson::SizeType n, bool c) { return destino.String(s, n, c); }
+  bool Key(const char* s, rapidjson::SizeType n, bool c) { return destino.Key(s, n, c); }
+  bool StartObject() { return ++profundidade <= kProfundidadeMaxima && destino.StartObject(); }
+  bool EndObject(rapidjson::SizeType n) { --profundidade; return destino.EndObject(n); }
+  bool StartArray() { return ++profundidade <= kProfundidadeMaxima && destino.StartArray(); }
+  bool EndArray(rapidjson::SizeType n) { --profundidade; return destino.EndArray(n); }
+};
+
+// Parses the whole text as one JSON value; false on any error. Full
+// precision, so that numbers go back out as they came in; iterative, so that
+// no input reaches deep into the stack.
+bool ler(std::string_view texto, Document& documento) {
+  // A byte-order mark is no part of the JSON.
+  if (texto.substr(0, 3) == "\xEF\xBB\xBF") texto.remove_prefix(3);
+  rapidjson::MemoryStream bytes(texto.data(), texto.size());
+  bool ok = false;
+  auto gerar = [&](Document& d) {
+    Limitado limitado{d};
+    rapidjson::Reader leitor;
+    ok = !leitor.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(bytes, limitado)
+              .IsError();
+    return ok;
+  };
+  documento.Populate(gerar);
+  return ok;
+}
+
+// The member `nome` of an object: the last one of that name, as Chromium's
+// reader keeps the last of a repeated key; the earlier ones are dropped so
+// that no reader can take them instead. Null when there is none.
+Value* membro(Value& objeto, std::string_view nome, bool& mudou) {
+  const Value chave(rapidjson::StringRef(nome.data(), static_cast<rapidjson::SizeType>(nome.size())));
+  for (;;) {
+    const auto primeiro = objeto.FindMember(chave);
+    if (primeiro == objeto.MemberEnd()) return nullptr;
+    const auto outro = std::find_if(primeiro + 1, objeto.MemberEnd(), [&](const auto& m) { return m.name == chave; });
+    if (outro == objeto.MemberEnd()) return &primeiro->value;
+    objeto.EraseMember(primeiro);  // keeps the others' order
+    mudou = true;
+  }
+}
+
+// Sets the dotted path to false, making the objects on the way (a value on
+// the way that is no object is replaced by one).
+void definirFalso(Document& documento, std::string_view caminho, bool& mudou) {
+  Value* objeto = &documento;
+  for (;;) {
+    const size_t ponto = caminho.find('.');
+    const std::string_view nome = caminho.substr(0, ponto);
+    Value* valor = membro(*objeto, nome, mudou);
+    const bool ultimo = ponto == std::string_view::npos;
+    if (!valor) {
+      Value chave(nome.data(), static_cast<rapidjson::SizeType>(nome.size()), documento.GetAllocator());
+      objeto->AddMember(chave, ultimo ? Value(false) : Value(rapidjson::kObjectType), documento.GetAllocator());
+      valor = &(objeto->MemberEnd() - 1)->value;
+      mudou = true;
+    } else if (ultimo && !(valor->IsBool() && !valor->GetBool())) {
+      valor->SetBool(false);
+      mudou = true;
+    } else if (!ultimo && !valor->IsObject()) {
+      valor->SetObject();
+      mudou = true;
+    }
+    if (ultimo) return;
+    objeto = valor;
+    caminho.remove_prefix(ponto + 1);
+  }
+}
+
+}  // namespace
+
+PreferenciasPublicas tornarPublicas(std::string_view conteudo) {
+  Document documento;
+  bool mudou = false;
+  if (!ler(conteudo, documento) || !documento.IsObject()) {
+    documento.SetObject();
+    mudou = true;
+  }
+  for (const std::string_view caminho : kPreferenciasPublicas) definirFalso(documento, caminho, mudou);
+  if (!mudou) return {};
+  rapidjson::StringBuffer saida;
+  rapidjson::Writer<rapidjson::StringBuffer> escritor(saida);
+  documento.Accept(escritor);
+  return {true, std::string(saida.GetString(), saida.GetSize())};
+}
