@@ -150,6 +150,60 @@ class Cenario:
         esperar(lambda: subprocess.run(["pgrep", "-x", "chromium"], capture_output=True).returncode != 0, 30)
 
 
+# The pages' background (servico.py): every page of the local service leaves
+# the screen's top quarter bare, in this colour alone.
+FUNDO = bytes((0x00, 0xBB, 0x55))
+
+
+def digitar(texto):
+    """Types `texto` into whatever has the keyboard, key by key as a person would."""
+    subprocess.run(["xdotool", "type", "--delay", "40", texto], check=True, capture_output=True)
+
+
+def tecla(nome):
+    subprocess.run(["xdotool", "key", nome], check=True, capture_output=True)
+
+
+def sobre_a_pagina(janela):
+    """What Chromium shows over the page of its full-screen window `janela`,
+    in words; "" when nothing. Two ways, because Chromium 156 under openbox
+    draws them two ways: a form's suggestions are a window of their own
+    (override-redirect, no class, Chromium's _NET_WM_PID), while a bubble (the
+    password's, the translation offer) is drawn inside the kiosk's window,
+    anchored at its top right, where only a look at the screen finds it."""
+    pid = subprocess.run(["xdotool", "getwindowpid", janela], capture_output=True, text=True).stdout.strip()
+    outras = [ident for ident in subprocess.run(
+        ["xdotool", "search", "--all", "--onlyvisible", "--pid", pid, "--name", ""],
+        capture_output=True, text=True).stdout.split() if ident != janela] if pid else []
+    achados = []
+    for ident in outras:
+        geometria = subprocess.run(["xdotool", "getwindowgeometry", ident], capture_output=True,
+                                   text=True).stdout
+        achados.append("a window of Chromium's over the kiosk: " + " ".join(geometria.split()[2:]))
+    caixa = fora_do_fundo(altura_da_faixa=tela()[1] // 4)
+    if caixa:
+        achados.append("something drawn over the page's bare top quarter, x %d-%d, y %d-%d" % caixa)
+    return "; ".join(achados)
+
+
+def fora_do_fundo(altura_da_faixa):
+    """The box (x from, x to, y from, y to) around what the screen's top
+    `altura_da_faixa` rows show that is not the pages' background; None when
+    they show only the background."""
+    largura = tela()[0]
+    pixels = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"], check=True,
+                            capture_output=True).stdout
+    linha_de_fundo = FUNDO * largura
+    xs, ys = [], []
+    for y in range(altura_da_faixa):
+        linha = pixels[y * largura * 3:(y + 1) * largura * 3]
+        if linha != linha_de_fundo:
+            diferentes = [x for x in range(largura) if linha[x * 3:x * 3 + 3] != FUNDO]
+            xs += [diferentes[0], diferentes[-1]]
+            ys.append(y)
+    return (min(xs), max(xs), ys[0], ys[-1]) if ys else None
+
+
 def tela():
     saida = subprocess.run(["xdpyinfo"], capture_output=True, text=True).stdout
     dimensoes = next(linha for linha in saida.splitlines() if "dimensions:" in linha).split()[1]

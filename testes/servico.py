@@ -5,11 +5,16 @@
 
 Serves HTTPS on 127.0.0.1:PORTA with a throwaway certificate for the domain
 and its subdomains. Every address gets one page that shows, in large type,
-the host, path and query it was asked for. Each request for a page is a line
-of REGISTRO: "<host> <method> <path and query>". The page reports what the
-browser window looks like from inside (screen, window and viewport sizes) to
-/_medida, logged to REGISTRO + ".medidas" as one JSON object a line, so that
-the page log holds only what the launcher asked for.
+the host, path and query it was asked for, but for two pages a person fills
+in at a kiosk: /formulario (name, e-mail and phone, the name field focused)
+and /entrar (a CPF and a password); each is sent by POST to its own address,
+which answers with the plain page. Each request for a page is a line of
+REGISTRO: "<host> <method> <path and query>", and a POST's body follows on
+the same line after a space, as the browser sent it (form-encoded). Every
+page reports what the browser window looks like from inside (screen, window
+and viewport sizes) to /_medida, logged to REGISTRO + ".medidas" as one JSON
+object a line, so that the page log holds only what the launcher asked for
+and what a person sent.
 """
 import html
 import http.server
@@ -18,7 +23,10 @@ import ssl
 import sys
 import urllib.parse
 
-PAGINA = """<!doctype html>
+# Every page's content is centred, leaving the screen's top quarter in the
+# background colour alone: the tests look there for what the browser draws
+# over a page.
+MODELO = """<!doctype html>
 <html lang="pt-BR"><head><meta charset="utf-8"><title>Vestrano (cópia local)</title>
 <link rel="icon" href="data:,">
 <style>
@@ -26,11 +34,12 @@ PAGINA = """<!doctype html>
   main {{ display: flex; flex-direction: column; justify-content: center; height: 100%; padding: 0 4vw; }}
   p {{ margin: 0; font-size: 5vw; word-break: break-all; }}
   #host {{ font-size: 6vw; font-weight: bold; }}
+  form {{ display: flex; flex-direction: column; gap: 2vh; width: 60vw; }}
+  label {{ font-size: 3vw; }}
+  input {{ font-size: 3vw; padding: 1vh 1vw; }}
 </style></head>
 <body><main>
-  <p id="host">{host}</p>
-  <p id="caminho">{caminho}</p>
-  <p id="consulta">{consulta}</p>
+{corpo}
 </main>
 <script>
   addEventListener("load", () => setTimeout(() => fetch("/_medida", {{
@@ -47,23 +56,51 @@ PAGINA = """<!doctype html>
 </body></html>
 """
 
+SIMPLES = """  <p id="host">{host}</p>
+  <p id="caminho">{caminho}</p>
+  <p id="consulta">{consulta}</p>"""
+
+# What a person fills in at a kiosk. Names and types as a store's own pages
+# would have them: the browser decides from them what it offers to keep.
+FORMULARIOS = {
+    "/formulario": """  <form method="post" action="/formulario">
+    <label>Nome <input name="nome" autofocus></label>
+    <label>E-mail <input name="email" type="email"></label>
+    <label>Telefone <input name="telefone" type="tel"></label>
+    <button>Enviar</button>
+  </form>""",
+    "/entrar": """  <form method="post" action="/entrar">
+    <label>CPF <input name="cpf" autocomplete="username" autofocus></label>
+    <label>Senha <input name="senha" type="password" autocomplete="current-password"></label>
+    <button>Entrar</button>
+  </form>""",
+}
+
 
 class Servico(http.server.BaseHTTPRequestHandler):
     registro = None
 
-    def do_GET(self):
+    def registrar(self, linha):
         with open(self.registro, "a", encoding="utf-8") as f:
-            f.write("%s GET %s\n" % (self.headers.get("Host", ""), self.path))
+            f.write("%s %s\n" % (self.headers.get("Host", ""), linha))
+
+    def responder(self, corpo):
         partes = urllib.parse.urlsplit(self.path)
-        corpo = PAGINA.format(host=html.escape(self.headers.get("Host", "")),
-                              caminho=html.escape(urllib.parse.unquote(partes.path)),
-                              consulta=html.escape(urllib.parse.unquote(partes.query))).encode("utf-8")
+        if corpo is None:
+            corpo = SIMPLES.format(host=html.escape(self.headers.get("Host", "")),
+                                   caminho=html.escape(urllib.parse.unquote(partes.path)),
+                                   consulta=html.escape(urllib.parse.unquote(partes.query)))
+        dados = MODELO.format(corpo=corpo).encode("utf-8")
         self.send_response(200)
         self.send_header("Content-Type", "text/html; charset=utf-8")
-        self.send_header("Content-Length", str(len(corpo)))
+        self.send_header("Content-Length", str(len(dados)))
         self.send_header("Cache-Control", "no-store")
         self.end_headers()
-        self.wfile.write(corpo)
+        self.wfile.write(dados)
+
+    def do_GET(self):
+        self.registrar("GET " + self.path)
+        self.responder(FORMULARIOS.get(urllib.parse.urlsplit(self.path).path))
 
     def do_POST(self):
         dados = self.rfile.read(int(self.headers.get("Content-Length", "0")))
@@ -71,8 +108,13 @@ class Servico(http.server.BaseHTTPRequestHandler):
             medida = json.loads(dados)
             with open(self.registro + ".medidas", "a", encoding="utf-8") as f:
                 f.write(json.dumps(medida, ensure_ascii=False) + "\n")
-        self.send_response(204)
-        self.end_headers()
+            self.send_response(204)
+            self.end_headers()
+            return
+        # A form sent: logged with what was typed, and answered with a page
+        # without the form, as a real service moves on once it has the data.
+        self.registrar("POST %s %s" % (self.path, dados.decode("ascii", "replace")))
+        self.responder(None)
 
     def log_message(self, *_):
         pass  # the log is REGISTRO
