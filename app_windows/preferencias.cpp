@@ -1,6 +1,7 @@
 #include "preferencias.h"
 
 #include <algorithm>
+#include <string>
 
 #include <rapidjson/document.h>
 #include <rapidjson/memorystream.h>
@@ -12,6 +13,13 @@ namespace {
 
 using rapidjson::Document;
 using rapidjson::Value;
+
+// Numbers are kept as the text they came in, never converted: each goes
+// back out byte for byte (no rounding, no change of notation), and no
+// floating-point conversion runs on what a file holds. In the document a
+// number is a string that begins with kNumero; a real string that begins
+// with it gets it doubled.
+constexpr char kNumero = '\x01';
 
 // Hands the reader's events on to the document, refusing nesting deeper
 // than kProfundidadeMaxima.
@@ -25,8 +33,14 @@ struct Limitado {
   bool Int64(int64_t i) { return destino.Int64(i); }
   bool Uint64(uint64_t i) { return destino.Uint64(i); }
   bool Double(double d) { return destino.Double(d); }
-  bool RawNumber(const char* s, rapidjson::SizeType n, bool c) { return destino.RawNumber(s, n, c); }
-  bool String(const char* s, rapidjson::SizeType n, bool c) { return destino.String(s, n, c); }
+  bool RawNumber(const char* s, rapidjson::SizeType n, bool) { return marcado(s, n); }
+  bool String(const char* s, rapidjson::SizeType n, bool c) {
+    return n > 0 && s[0] == kNumero ? marcado(s, n) : destino.String(s, n, c);
+  }
+  bool marcado(const char* s, rapidjson::SizeType n) {
+    const std::string texto = kNumero + std::string(s, n);
+    return destino.String(texto.data(), static_cast<rapidjson::SizeType>(texto.size()), true);
+  }
   bool Key(const char* s, rapidjson::SizeType n, bool c) { return destino.Key(s, n, c); }
   bool StartObject() { return ++profundidade <= kProfundidadeMaxima && destino.StartObject(); }
   bool EndObject(rapidjson::SizeType n) { --profundidade; return destino.EndObject(n); }
@@ -34,9 +48,8 @@ struct Limitado {
   bool EndArray(rapidjson::SizeType n) { --profundidade; return destino.EndArray(n); }
 };
 
-// Parses the whole text as one JSON value; false on any error. Full
-// precision, so that numbers go back out as they came in; iterative, so that
-// no input reaches deep into the stack.
+// Parses the whole text as one JSON value; false on any error. Iterative,
+// so that no input reaches deep into the stack.
 bool ler(std::string_view texto, Document& documento) {
   // A byte-order mark is no part of the JSON.
   if (texto.substr(0, 3) == "\xEF\xBB\xBF") texto.remove_prefix(3);
@@ -45,12 +58,46 @@ bool ler(std::string_view texto, Document& documento) {
   auto gerar = [&](Document& d) {
     Limitado limitado{d};
     rapidjson::Reader leitor;
-    ok = !leitor.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(bytes, limitado)
+    ok = !leitor.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag>(bytes, limitado)
               .IsError();
     return ok;
   };
   documento.Populate(gerar);
   return ok;
+}
+
+// Writes the document back, numbers as they came in (at most
+// kProfundidadeMaxima deep, as read).
+void escrever(const Value& valor, rapidjson::Writer<rapidjson::StringBuffer>& saida) {
+  switch (valor.GetType()) {
+    case rapidjson::kObjectType:
+      saida.StartObject();
+      for (auto m = valor.MemberBegin(); m != valor.MemberEnd(); ++m) {
+        saida.Key(m->name.GetString(), m->name.GetStringLength());
+        escrever(m->value, saida);
+      }
+      saida.EndObject();
+      return;
+    case rapidjson::kArrayType:
+      saida.StartArray();
+      for (const Value& v : valor.GetArray()) escrever(v, saida);
+      saida.EndArray();
+      return;
+    case rapidjson::kStringType: {
+      const char* s = valor.GetString();
+      const rapidjson::SizeType n = valor.GetStringLength();
+      if (n == 0 || s[0] != kNumero) saida.String(s, n);
+      else if (n > 1 && s[1] == kNumero) saida.String(s + 1, n - 1);
+      else saida.RawValue(s + 1, n - 1, rapidjson::kNumberType);
+      return;
+    }
+    case rapidjson::kNullType:
+      saida.Null();
+      return;
+    default:
+      saida.Bool(valor.GetBool());
+      return;
+  }
 }
 
 // The member `nome` of an object: the last one of that name, as Chromium's
@@ -108,6 +155,6 @@ PreferenciasPublicas tornarPublicas(std::string_view conteudo) {
   if (!mudou) return {};
   rapidjson::StringBuffer saida;
   rapidjson::Writer<rapidjson::StringBuffer> escritor(saida);
-  documento.Accept(escritor);
+  escrever(documento, escritor);
   return {true, std::string(saida.GetString(), saida.GetSize())};
 }

@@ -43,7 +43,9 @@ TEST(Preferencias, AsOutrasChavesFicamComoEram) {
   const std::string outras =
       R"({"browser":{"window_placement":{"bottom":768,"maximized":true}},)"
       R"("numeros":[0,-1,4294967296,-9223372036854775808,18446744073709551615,0.1,1.5e300,-2.5e-7],)"
-      R"("textos":["a\"b\\c\n\u0001","ção"," ",""],"nada":null,"vazio":{},"lista":[])";
+      // Numbers go back out as they came in, never through a conversion.
+      R"("como_vieram":[13380000000000000.0,1.50,1E5,-0,-0.0e300,0e300,123456789012345678901234567890],)"
+      R"("textos":["a\"b\\c\n\u0001","\u0001\u0001x","ção"," ",""],"nada":null,"vazio":{},"lista":[])";
   const PreferenciasPublicas p = tornarPublicas(outras + "}");
   EXPECT_TRUE(p.mudou);
   EXPECT_EQ(p.texto, outras + "," + kSoAsPublicas.substr(1));
