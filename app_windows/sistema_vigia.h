@@ -42,8 +42,11 @@ void pedirReinicio(const std::vector<std::string>& argumentos);
 // What the package keeps in HKLM\Software\Vestrano\Autoatendimento (the
 // 64-bit view): the edition it installed, the shortcuts' arguments, and the
 // PC's VIGIA and TELA. `instalado` is false when there is no such key or it
-// names no edition: no package, or a package removed.
+// names no edition: no package, or a package removed. `legivel` is false
+// when a value could not be read for any reason but its absence (access
+// denied, a value that changed size while read): the rest then says nothing.
 struct Pacote {
+  bool legivel = true;
   bool instalado = false;
   std::string edicao;
   bool temArgumentos = false;  // Windows Installer writes no value for an empty property
@@ -54,10 +57,11 @@ struct Pacote {
 Pacote lerPacote();
 
 // A value of HKEY_LOCAL_MACHINE's 64-bit view, as text; `existe` false when
-// the key or the value is missing.
+// the key or the value is missing, or could not be read (`falhou` then).
 struct ValorRegistro {
   bool existe;
   std::string texto;
+  bool falhou = false;
 };
 ValorRegistro lerRegistroDaMaquina(std::string_view chave, std::string_view nome);
 
@@ -76,11 +80,29 @@ struct IdentidadeArquivo {
   unsigned long long escrita = 0;  // last write, in 100-ns units since 1601
   std::string versao;              // its version block's file version "a.b.c.d"; empty without one
 };
-IdentidadeArquivo identidadeDe(std::string_view caminho);
+// The version is read from the file's bytes only when size or last write
+// differ from `anterior` (the last look's): a look every 10 s for months
+// would otherwise read the whole file each time.
+IdentidadeArquivo identidadeDe(std::string_view caminho, const IdentidadeArquivo& anterior = {});
 
 // Whether Windows Installer is running an install on this PC (its mutex
 // Global\_MSIExecute exists, ours to open or not).
 bool instaladorAtivo();
+
+// A program that the watchman started and keeps in sight until `largar`,
+// so that how it ended can be told after it ended (a process id alone
+// cannot: it may name another process by then). The handle is the
+// platform's.
+struct Seguido {
+  std::uintptr_t alca = 0;
+};
+std::string iniciarSeguido(std::string_view programa, const std::vector<std::string>& argumentos, Seguido& seguido);
+struct SituacaoDoSeguido {
+  bool rodando = false;
+  unsigned long status = 0;  // once it ended
+};
+SituacaoDoSeguido situacaoDe(const Seguido& seguido);
+void largar(Seguido& seguido);
 
 // Whether a watchman of edition `modo` runs in this session.
 bool vigiaAtivo(std::string_view modo);

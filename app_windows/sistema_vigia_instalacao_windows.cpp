@@ -61,16 +61,22 @@ std::string versaoNosBytes(std::string_view caminho) {
 
 ValorRegistro lerRegistroDaMaquina(std::string_view chave, std::string_view nome) {
   const std::wstring c = largo(chave), n = largo(nome);
-  DWORD tamanho = 0;
   // A 64-bit process reads the 64-bit view, where the package writes.
   const DWORD flags = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND;
-  if (RegGetValueW(HKEY_LOCAL_MACHINE, c.c_str(), n.c_str(), flags, nullptr, nullptr, &tamanho) != ERROR_SUCCESS)
-    return {false, ""};
-  std::wstring valor(tamanho / sizeof(wchar_t) + 1, L'\0');
-  tamanho = static_cast<DWORD>(valor.size() * sizeof(wchar_t));
-  if (RegGetValueW(HKEY_LOCAL_MACHINE, c.c_str(), n.c_str(), flags, nullptr, valor.data(), &tamanho) != ERROR_SUCCESS)
-    return {false, ""};
-  return {true, estreito(valor.c_str(), wcslen(valor.c_str()))};
+  const auto ausente = [](LSTATUS r) { return r == ERROR_FILE_NOT_FOUND || r == ERROR_PATH_NOT_FOUND; };
+  // A value that grows between the two calls is read again.
+  for (int vez = 0; vez < 4; ++vez) {
+    DWORD tamanho = 0;
+    LSTATUS r = RegGetValueW(HKEY_LOCAL_MACHINE, c.c_str(), n.c_str(), flags, nullptr, nullptr, &tamanho);
+    if (r != ERROR_SUCCESS) return {false, "", !ausente(r)};
+    std::wstring valor(tamanho / sizeof(wchar_t) + 1, L'\0');
+    tamanho = static_cast<DWORD>(valor.size() * sizeof(wchar_t));
+    r = RegGetValueW(HKEY_LOCAL_MACHINE, c.c_str(), n.c_str(), flags, nullptr, valor.data(), &tamanho);
+    if (r == ERROR_MORE_DATA) continue;
+    if (r != ERROR_SUCCESS) return {false, "", !ausente(r)};
+    return {true, estreito(valor.c_str(), wcslen(valor.c_str()))};
+  }
+  return {false, "", true};
 }
 
 std::string versaoDoArquivo(std::string_view caminho) {
@@ -98,14 +104,17 @@ std::string versaoDoArquivo(std::string_view caminho) {
 Pacote lerPacote() {
   Pacote pacote;
   const ValorRegistro edicao = lerRegistroDaMaquina(kChaveDoPacote, "Edicao");
+  const ValorRegistro argumentos = lerRegistroDaMaquina(kChaveDoPacote, "Argumentos");
+  const ValorRegistro vigia = lerRegistroDaMaquina(kChaveDoPacote, "Vigia");
+  const ValorRegistro tela = lerRegistroDaMaquina(kChaveDoPacote, "Tela");
+  pacote.legivel = !edicao.falhou && !argumentos.falhou && !vigia.falhou && !tela.falhou;
   if (!edicao.existe || edicao.texto.empty()) return pacote;
   pacote.instalado = true;
   pacote.edicao = edicao.texto;
-  const ValorRegistro argumentos = lerRegistroDaMaquina(kChaveDoPacote, "Argumentos");
   pacote.temArgumentos = argumentos.existe;
   pacote.argumentos = argumentos.texto;
-  pacote.vigia = lerRegistroDaMaquina(kChaveDoPacote, "Vigia").texto != "0";
-  pacote.tela = lerRegistroDaMaquina(kChaveDoPacote, "Tela").texto != "0";
+  pacote.vigia = vigia.texto != "0";
+  pacote.tela = tela.texto != "0";
   return pacote;
 }
 
@@ -119,7 +128,7 @@ std::string caminhoDoPrograma() {
   }
 }
 
-IdentidadeArquivo identidadeDe(std::string_view caminho) {
+IdentidadeArquivo identidadeDe(std::string_view caminho, const IdentidadeArquivo& anterior) {
   IdentidadeArquivo id;
   WIN32_FILE_ATTRIBUTE_DATA dados;
   if (!GetFileAttributesExW(largo(caminho).c_str(), GetFileExInfoStandard, &dados) ||
@@ -129,7 +138,8 @@ IdentidadeArquivo identidadeDe(std::string_view caminho) {
   id.tamanho = (static_cast<unsigned long long>(dados.nFileSizeHigh) << 32) | dados.nFileSizeLow;
   id.escrita = (static_cast<unsigned long long>(dados.ftLastWriteTime.dwHighDateTime) << 32) |
                dados.ftLastWriteTime.dwLowDateTime;
-  id.versao = versaoNosBytes(caminho);
+  const bool mesmo = anterior.existe && anterior.tamanho == id.tamanho && anterior.escrita == id.escrita;
+  id.versao = mesmo ? anterior.versao : versaoNosBytes(caminho);
   return id;
 }
 

@@ -222,7 +222,7 @@ std::string iniciarPrograma(std::string_view programa, const std::vector<std::st
 }
 
 std::string iniciarPrograma(std::string_view programa, const std::vector<std::string>& argumentos,
-                            const PassosInicio& passos, Processo* iniciado) {
+                            const PassosInicio& passos, Processo* iniciado, HANDLE* manter) {
   const std::wstring aplicativo = largo(programa);
   std::wstring linha = largo(montarLinhaComando(programa, argumentos));
 
@@ -250,7 +250,8 @@ std::string iniciarPrograma(std::string_view programa, const std::vector<std::st
   if (!ok) return textoErro(erro, programa);
   if (iniciado) *iniciado = {processo.dwProcessId, momentoDeCriacao(processo.hProcess)};
   CloseHandle(processo.hThread);  // no handle kept: whoever watches it opens its own
-  CloseHandle(processo.hProcess);
+  if (manter) *manter = processo.hProcess;
+  else CloseHandle(processo.hProcess);
   return std::string();
 }
 

@@ -28,8 +28,10 @@ extern const PassosInicio kPassosDoSistema;
 
 // iniciarPrograma with these steps. When either fails the child inherits no
 // handle at all, never every inheritable handle of ours; it still starts.
+// With `manter`, the child's process handle is handed over there instead of
+// closed (the caller closes it).
 std::string iniciarPrograma(std::string_view programa, const std::vector<std::string>& argumentos,
-                            const PassosInicio& passos, Processo* iniciado = nullptr);
+                            const PassosInicio& passos, Processo* iniciado = nullptr, HANDLE* manter = nullptr);
 
 // When a process was created (FILETIME units); 0 when it cannot be told.
 unsigned long long momentoDeCriacao(HANDLE processo);

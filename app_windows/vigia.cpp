@@ -25,6 +25,10 @@ Queda comoAcabou(const FimDaEspera& fim, bool houveEntrada) {
   return fim.mostrouJanela && houveEntrada && limpo ? Queda::fechadoPorPessoa : Queda::falhou;
 }
 
+bool entradaDePessoa(double inicio, double fim, double ultimaEntrada) {
+  return ultimaEntrada >= inicio && ultimaEntrada <= fim && fim - ultimaEntrada <= kEntradaAntesDoFim;
+}
+
 int esperaAposExecucao(Queda queda, double duracao, bool mostrouJanela, int esperaAnterior) {
   if (queda == Queda::fechadoPorPessoa || (mostrouJanela && duracao >= 60)) return 0;
   return std::min(kEsperaMaxima, std::max(2, esperaAnterior * 2));
@@ -67,6 +71,19 @@ bool mesmoArquivo(const IdentidadeArquivo& a, const IdentidadeArquivo& b) {
          (a.versao == b.versao || a.versao.empty() || b.versao.empty());
 }
 
+bool mesmaLeitura(const IdentidadeArquivo& a, const IdentidadeArquivo& b) {
+  return a.existe == b.existe && a.tamanho == b.tamanho && a.escrita == b.escrita && a.versao == b.versao;
+}
+
+Pacote pacoteVisto(const Pacote& lido, const Pacote& anterior) { return lido.legivel ? lido : anterior; }
+
+Passagem comoVaiAPassagem(bool rodando, unsigned long status, double desde, double comNomesHa) {
+  if (!rodando) return status == 0 ? Passagem::assumiu : Passagem::falhou;
+  if (comNomesHa >= kFirmeza) return Passagem::assumiu;
+  if (comNomesHa < 0 && desde >= kPassagemMaxima) return Passagem::falhou;
+  return Passagem::aguardar;
+}
+
 bool argumentosDoPacote(const Pacote& pacote, std::string_view modo) {
   return pacote.instalado && pacote.edicao == modo;
 }
@@ -97,6 +114,12 @@ bool reabrirAgora(bool paginaAntiga, double agora, double ultimaEntrada) {
 
 bool agirJa(Mudanca mudanca, double desde, double agora) {
   return mudanca != Mudanca::removido || agora - desde >= kConfirmacaoDeRemocao;
+}
+
+bool registrarVolta(Escondida agora, Escondida& anterior) {
+  const bool registrar = agora != Escondida::nao && anterior == Escondida::nao;
+  anterior = agora == Escondida::minimizada ? Escondida::nao : agora;
+  return registrar;
 }
 
 bool telaLigada(bool quiosqueNoAr, const Pacote& pacote) { return quiosqueNoAr && (!pacote.instalado || pacote.tela); }

@@ -31,6 +31,13 @@ enum class Queda {
 };
 Queda comoAcabou(const FimDaEspera& fim, bool houveEntrada);
 
+// Whether a person's hand came just before the kiosk went away (at `fim`):
+// input within kEntradaAntesDoFim seconds before it, in this run (begun at
+// `inicio`). Any input since the start would not do: on a kiosk in use
+// there always is some, and every clean end would pass for a person's close.
+constexpr double kEntradaAntesDoFim = 5;
+bool entradaDePessoa(double inicio, double fim, double ultimaEntrada);
+
 // Seconds to wait before the next start, after a run of `duracao` seconds
 // that ended as `queda` and followed a wait of `esperaAnterior` seconds (0
 // at first). A person's close, or a run of a minute or more that showed its
@@ -82,6 +89,28 @@ bool mesmoArquivo(const IdentidadeArquivo& a, const IdentidadeArquivo& b);
 Mudanca mudancaInstalada(const IdentidadeArquivo& meu, const IdentidadeArquivo& agora, const Pacote& visto,
                          const Pacote& pacote, bool instalando, std::string_view modo);
 
+// Whether two looks read the very same file (its version included): a
+// change is acted on only when its second look finds the file the first
+// found, never a file still being written.
+bool mesmaLeitura(const IdentidadeArquivo& a, const IdentidadeArquivo& b);
+
+// The package as it is to be taken: as read, or, when it could not be read
+// (any error but its absence), as last seen.
+Pacote pacoteVisto(const Pacote& lido, const Pacote& anterior);
+
+// How a hand-over stands, from what is seen of the successor started from
+// the new file: still `rodando` or ended with `status`, `desde` seconds
+// after its start, holding its edition's names for `comNomesHa` seconds
+// (negative: not seen holding them). It took over once it has held them
+// for kFirmeza seconds, or ended with 0 having done its job (a package
+// that says no watchman, another watchman of its edition already there);
+// it failed when it ended otherwise, or never took them in
+// kPassagemMaxima seconds. Meanwhile it is waited for.
+enum class Passagem { aguardar, assumiu, falhou };
+constexpr double kFirmeza = 3;
+constexpr double kPassagemMaxima = 60;
+Passagem comoVaiAPassagem(bool rodando, unsigned long status, double desde, double comNomesHa);
+
 // Whether the package's arguments are this watchman's: it installed
 // edition `modo`. Then an absent value means no arguments at all, never
 // the arguments that another edition's watchman handed over.
@@ -103,6 +132,13 @@ constexpr double kConfirmacaoDeRemocao = 30;
 // Whether a change seen now is to be acted on: a removal first seen at
 // `desde` only after kConfirmacaoDeRemocao; the rest at once.
 bool agirJa(Mudanca mudanca, double desde, double agora);
+
+// Whether a look that found the kiosk hidden (`agora`; Escondida::nao when
+// not) is to be recorded, given how the last look left it (`anterior`,
+// updated): once per hiding. A minimised kiosk that was restored is back,
+// and its next minimising is another hiding; one the shell keeps cloaked
+// stays one hiding however many looks see it.
+bool registrarVolta(Escondida agora, Escondida& anterior);
 
 // Whether the power request that keeps the screen on is held: while the
 // kiosk is up, unless the package says TELA=0.

@@ -44,17 +44,20 @@ constexpr double kPassagem = 10;
 // What the watchman keeps between its runs of the kiosk.
 struct Vigia {
   std::string modo;
-  std::vector<std::string> argumentos;
+  std::vector<std::string> argumentos;  // what the next start opens
+  std::vector<std::string> abertos;     // what the kiosk that is up was opened with
   std::string perfil;
   std::string caminho;            // its own file, as it was started
   IdentidadeArquivo arquivo;      // that file at start
   IdentidadeArquivo recusado;     // a file handed over to in vain: not tried again
+  IdentidadeArquivo lido;         // that path's file as the last look read it
   Pacote pacote;                  // the package as last seen
   bool paginaAntiga = false;      // the kiosk up shows a page of older arguments
   bool quiosqueNoAr = false;      // a window of the kiosk is up
   bool perfilAvisado = false;     // the profile's failure to be made public was recorded
   double removidoDesde = -1;      // when file and package were first seen gone
   double proximaOlhada = 0;       // when the package and the file are next looked at
+  Acontecimento interrupcao = Acontecimento::tempo;  // a stop or the session's end that came during a look
 };
 
 std::vector<std::string> dividir(const std::string& linha) { return argumentosDaLinha(u"\"v\" " + paraUtf16(linha)); }
@@ -89,10 +92,11 @@ void fecharOuEncerrar(unsigned long processo) {
 // take the file back.
 // A file whose successor never took over counts as its own until another
 // comes: tried at every look, it would write 1005 a few times a minute.
-Mudanca verMudanca(const Vigia& v, Pacote& agora) {
+Mudanca verMudanca(Vigia& v, Pacote& agora, IdentidadeArquivo& atual) {
   const bool instalando = instaladorAtivo();
-  agora = instalando ? v.pacote : lerPacote();
-  const IdentidadeArquivo atual = instalando ? v.arquivo : identidadeDe(v.caminho);
+  agora = instalando ? v.pacote : pacoteVisto(lerPacote(), v.pacote);
+  if (!instalando) v.lido = identidadeDe(v.caminho, v.lido);
+  atual = instalando ? v.arquivo : v.lido;
   const IdentidadeArquivo& meu = v.recusado.existe && mesmoArquivo(v.recusado, atual) ? atual : v.arquivo;
   return mudancaInstalada(meu, atual, v.pacote, agora, instalando, v.modo);
 }
@@ -105,12 +109,15 @@ Mudanca olhar(Vigia& v) {
   if (segundosAgora() < v.proximaOlhada) return Mudanca::nenhuma;
   v.proximaOlhada = segundosAgora() + kRevisao / 1000.0;
   Pacote agora;
-  Mudanca m = verMudanca(v, agora);
+  IdentidadeArquivo visto;
+  Mudanca m = verMudanca(v, agora, visto);
   if (m != Mudanca::removido) v.removidoDesde = -1;
   if (terminal(m)) {
-    pausa(kConfirmacao);  // a stop or the session's end that comes meanwhile is still pending after
+    // A stop or the session's end meanwhile wins over the change.
+    if ((v.interrupcao = pausa(kConfirmacao)) != Acontecimento::tempo) return Mudanca::nenhuma;
     Pacote depois;
-    const bool confirmada = verMudanca(v, depois) == m;
+    IdentidadeArquivo revisto;
+    const bool confirmada = verMudanca(v, depois, revisto) == m && mesmaLeitura(visto, revisto);
     v.pacote = depois;  // the edition a successor is of, among the rest
     if (!confirmada) return Mudanca::nenhuma;
     if (m == Mudanca::removido && v.removidoDesde < 0) v.removidoDesde = segundosAgora();
@@ -121,7 +128,6 @@ Mudanca olhar(Vigia& v) {
     const std::vector<std::string> novos = dividir(agora.argumentos);
     v.paginaAntiga = v.paginaAntiga || !mesmaPagina(v.modo, v.argumentos, novos);
     v.argumentos = novos;
-    pedirReinicio(comMarca(v.argumentos));
     registrarEvento(eventoDeNovosArgumentos(agora.argumentos));
   }
   manterTelaLigada(telaLigada(v.quiosqueNoAr, v.pacote));
@@ -144,11 +150,29 @@ bool retomar(const Vigia& v) {
   return false;
 }
 
+// Follows the successor started from the new file until it took over
+// (comoVaiAPassagem) or failed; a session that ends meanwhile leaves
+// nothing to guard.
+bool passouAVez(const Seguido& seguido, const std::string& edicao) {
+  const double inicio = segundosAgora();
+  double comNomesDesde = -1;
+  for (;;) {
+    const double agora = segundosAgora();
+    if (comNomesDesde < 0 && vigiaAtivo(edicao)) comNomesDesde = agora;
+    const SituacaoDoSeguido situacao = situacaoDe(seguido);
+    const Passagem p = comoVaiAPassagem(situacao.rodando, situacao.status, agora - inicio,
+                                        comNomesDesde < 0 ? -1 : agora - comNomesDesde);
+    if (p != Passagem::aguardar) return p == Passagem::assumiu;
+    if (pausa(250) == Acontecimento::fimDaSessao) return true;
+  }
+}
+
 // Acts on a change that ends this watchman: its successor started from the
 // new file (the kiosk left up, or closed first for another edition's), or
 // the end alone. False when the successor did not take over and this
-// watchman goes on guarding.
-bool concluir(Vigia& v, Mudanca m) {
+// watchman goes on guarding. `noAr`: whether a kiosk is up, whose page the
+// successor is told of.
+bool concluir(Vigia& v, Mudanca m, bool noAr) {
   const IdentidadeArquivo novo = identidadeDe(v.caminho);
   if (m == Mudanca::semVigia) {
     abrirSeNaoHouver(v);
@@ -166,15 +190,16 @@ bool concluir(Vigia& v, Mudanca m) {
   } else {
     registrarEvento(eventoDeNovaVersao(v.arquivo.versao, novo.versao, v.caminho));
   }
-  // Its names given up first: the successor takes them as it starts.
+  // Its names given up first: the successor takes them as it starts. It
+  // gets the page the kiosk shows; arguments not yet applied, it reads
+  // from the package itself, as still to come.
   liberarVigia();
-  if (iniciarPrograma(v.caminho, comMarca(v.argumentos)).empty()) {
-    const double ate = segundosAgora() + kPassagem;
-    while (segundosAgora() < ate) {
-      if (vigiaAtivo(sucessor)) return true;
-      pausa(250);
-    }
-  }
+  Seguido seguido;
+  const bool assumiu =
+      iniciarSeguido(v.caminho, comMarca(noAr ? v.abertos : v.argumentos), seguido).empty() &&
+      passouAVez(seguido, sucessor);
+  largar(seguido);
+  if (assumiu) return true;
   // Nobody took over: better this watchman, on its own edition, than none.
   v.recusado = novo;
   return !retomar(v);
@@ -192,6 +217,7 @@ Acontecimento esperar(Vigia& v, int segundos, bool semNavegador, Mudanca& mudanc
     if (a != Acontecimento::tempo) return a;
     if (semNavegador && !navegador().empty()) return Acontecimento::tempo;
     if (terminal(mudanca = olhar(v))) return Acontecimento::olhar;
+    if (v.interrupcao != Acontecimento::tempo) return v.interrupcao;
   }
 }
 
@@ -210,6 +236,11 @@ unsigned long abrirQuiosque(Vigia& v, Acontecimento& interrupcao, Lancamento& fe
     registrarEvento(eventoDePerfilNaoPublico(v.perfil, feito.erroPerfil));
   if (feito.desfecho != Desfecho::iniciado) return 0;
   v.paginaAntiga = false;
+  if (v.abertos != v.argumentos) {
+    // Windows' restart after a crash starts with what the kiosk shows.
+    v.abertos = v.argumentos;
+    pedirReinicio(comMarca(v.abertos));
+  }
   const Processo& iniciado = feito.processo;
   const double limite = segundosAgora() + kPrazoNavegador / 1000.0;
   double fimDoIniciado = 0;
@@ -259,12 +290,21 @@ extern "C" int wmain(int, wchar_t**) {
   // arguments win, none at all included.
   const bool doPacote = reiniciado && argumentosDoPacote(v.pacote, v.modo);
   v.argumentos = doPacote ? dividir(v.pacote.argumentos) : proprios;
+  v.abertos = proprios;  // the page of a kiosk already up
+  v.lido = v.arquivo;
   v.paginaAntiga = !mesmaPagina(v.modo, v.argumentos, proprios);
   if (doPacote) {
     // Restart Manager closes a watchman without a word about the edition
-    // that replaces it: another edition's kiosk left up is closed here.
-    for (const std::string_view outra : kEdicoes)
-      if (outra != v.modo) fecharOuEncerrar(quiosqueNoPerfil(caminhoAbsoluto(caminhoPerfil(outra))));
+    // that replaces it, and a watchman of another edition that took its
+    // names back after a slow hand-over would guard on beside this one:
+    // each other edition's watchman is stopped and its kiosk closed here.
+    for (const std::string_view outra : kEdicoes) {
+      if (outra == v.modo) continue;
+      pedirParada(outra);
+      for (const double ate = segundosAgora() + kFechamento / 1000.0; vigiaAtivo(outra) && segundosAgora() < ate;)
+        pausa(100);
+      fecharOuEncerrar(quiosqueNoPerfil(caminhoAbsoluto(caminhoPerfil(outra))));
+    }
     // The package now says no watchman: the kiosk is left open, and ended
     // with the session.
     if (!v.pacote.vigia) {
@@ -273,7 +313,7 @@ extern "C" int wmain(int, wchar_t**) {
       return 0;
     }
   }
-  pedirReinicio(comMarca(v.argumentos));
+  pedirReinicio(comMarca(v.abertos));
   registrarEvento(eventoDeInicio(v.modo, v.argumentos, VESTRANO_VERSAO_TEXTO, usuarioAtual()));
   // Nothing is written on the way out of a session: it is never held up.
   const auto fim = [&](Acontecimento a) {
@@ -311,7 +351,7 @@ extern "C" int wmain(int, wchar_t**) {
       ultimoErro = id;
       if (chegouAoLimite(anterior, espera)) registrarEvento(eventoDeFalhas(falhas, espera));
       const Acontecimento a = esperar(v, espera, semNavegador, mudanca);
-      if (a == Acontecimento::olhar && concluir(v, mudanca)) return 0;
+      if (a == Acontecimento::olhar && concluir(v, mudanca, false)) return 0;
       if (a != Acontecimento::tempo && a != Acontecimento::olhar) return fim(a);
       continue;
     }
@@ -326,7 +366,7 @@ extern "C" int wmain(int, wchar_t**) {
           [&] {
             v.quiosqueNoAr = true;
             manterTelaLigada(telaLigada(true, v.pacote));
-            registrarEvento(eventoDeAbertura(feito.navegador, processo, lerOpcoes(v.modo, v.argumentos).endereco,
+            registrarEvento(eventoDeAbertura(feito.navegador, processo, lerOpcoes(v.modo, v.abertos).endereco,
                                              segundosAgora() - inicio));
           },
           [&] {
@@ -335,9 +375,9 @@ extern "C" int wmain(int, wchar_t**) {
             if (!v.quiosqueNoAr) return false;
             // Said once each time it goes away, however long the shell keeps it.
             const Escondida agora = trazerDeVolta(processo);
-            if (agora != Escondida::nao && escondida == Escondida::nao) registrarEvento(eventoDeVolta(agora, processo));
-            escondida = agora;
+            if (registrarVolta(agora, escondida)) registrarEvento(eventoDeVolta(agora, processo));
             if (terminal(mudanca = olhar(v))) return true;
+            if (v.interrupcao != Acontecimento::tempo) return true;
             reabrir = reabrirAgora(v.paginaAntiga, segundosAgora(), ultimaEntrada());
             return reabrir;
           });
@@ -345,15 +385,16 @@ extern "C" int wmain(int, wchar_t**) {
     manterTelaLigada(false);
     if (espero.acontecimento == Acontecimento::parar || espero.acontecimento == Acontecimento::fimDaSessao)
       return fim(espero.acontecimento);
+    if (v.interrupcao != Acontecimento::tempo) return fim(v.interrupcao);
     if (espero.acontecimento == Acontecimento::olhar) {
-      if (!reabrir && concluir(v, mudanca)) return 0;
+      if (!reabrir && concluir(v, mudanca, true)) return 0;
       // New arguments and nobody at the PC (or a hand-over that nobody
       // took): the kiosk starts again on its arguments.
       if (reabrir) fecharOuEncerrar(processo);
       espera = 0;
       continue;
     }
-    const Queda queda = comoAcabou(espero, ultimaEntrada() >= inicio);
+    const Queda queda = comoAcabou(espero, entradaDePessoa(inicio, segundosAgora(), ultimaEntrada()));
     // On the kiosk's profile, yet no window within the bound: a start
     // handed to it would be lost too.
     if (encerrarAntesDeAbrir(espero)) encerrarProcesso(processo);
@@ -373,7 +414,7 @@ extern "C" int wmain(int, wchar_t**) {
     if (chegouAoLimite(anterior, espera)) registrarEvento(eventoDeFalhas(falhas, espera));
     if (espera > 0) {
       const Acontecimento a = esperar(v, espera, false, mudanca);
-      if (a == Acontecimento::olhar && concluir(v, mudanca)) return 0;
+      if (a == Acontecimento::olhar && concluir(v, mudanca, false)) return 0;
       if (a != Acontecimento::tempo && a != Acontecimento::olhar) return fim(a);
     }
   }

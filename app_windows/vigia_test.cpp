@@ -356,6 +356,93 @@ TEST(Vigia, OutrosEventos) {
   }
 }
 
+TEST(Vigia, EntradaDePessoaSoPoucoAntesDoFim) {
+  // The run began at 100 and the kiosk went away at 500.
+  const struct {
+    const char* nome;
+    double entrada;
+    bool pessoa;
+  } casos[] = {
+      {"a key a moment before (Alt+F4)", 499.5, true},
+      {"the bound itself", 500 - kEntradaAntesDoFim, true},
+      {"a customer's touch a minute before, then a clean end by itself", 440, false},
+      {"no input since the start", 90, false},
+      {"input after it went away (the next customer)", 501, false},
+  };
+  for (const auto& c : casos) EXPECT_EQ(entradaDePessoa(100, 500, c.entrada), c.pessoa) << c.nome;
+}
+
+TEST(Vigia, APassagemSoAcabaQuandoOSucessorAssumiuOuFalhou) {
+  const struct {
+    const char* nome;
+    bool rodando;
+    unsigned long status;
+    double desde, comNomesHa;
+    Passagem passagem;
+  } casos[] = {
+      {"starting", true, 0, 0.5, -1, Passagem::aguardar},
+      {"slow to start under load: waited for while it runs", true, 0, 15, -1, Passagem::aguardar},
+      {"never took the names while it ran", true, 0, kPassagemMaxima, -1, Passagem::falhou},
+      {"just took the names", true, 0, 2, 0.2, Passagem::aguardar},
+      {"holds them firmly", true, 0, 5, kFirmeza, Passagem::assumiu},
+      {"holds them after a slow start", true, 0, kPassagemMaxima + 5, kFirmeza, Passagem::assumiu},
+      {"died right after taking them", false, 0xC0000005, 1, 0.5, Passagem::falhou},
+      {"could not start at all", false, 1, 0.1, -1, Passagem::falhou},
+      {"ended with 0 having done its job (VIGIA=0)", false, 0, 0.3, -1, Passagem::assumiu},
+      {"ended with 0 after holding the names", false, 0, 2, 1, Passagem::assumiu},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(comoVaiAPassagem(c.rodando, c.status, c.desde, c.comNomesHa), c.passagem) << c.nome;
+}
+
+TEST(Vigia, UmaMudancaSoSeConfirmaNoMesmoArquivo) {
+  const IdentidadeArquivo novo = {true, 400000, 777, "1.0.1.0"};
+  const struct {
+    const char* nome;
+    IdentidadeArquivo segunda;
+    bool mesma;
+  } casos[] = {
+      {"the same file", novo, true},
+      {"still being written: larger", {true, 420000, 778, "1.0.1.0"}, false},
+      {"written again, same size", {true, 400000, 779, "1.0.1.0"}, false},
+      {"its version block not there yet", {true, 400000, 777, ""}, false},
+      {"gone", {}, false},
+  };
+  for (const auto& c : casos) EXPECT_EQ(mesmaLeitura(novo, c.segunda), c.mesma) << c.nome;
+  EXPECT_TRUE(mesmaLeitura({}, {}));
+}
+
+TEST(Vigia, UmPacoteIlegivelFicaComoVisto) {
+  Pacote visto;
+  visto.instalado = true;
+  visto.edicao = "totem";
+  visto.tela = false;
+  Pacote ilegivel;  // access denied: every value read as absent
+  ilegivel.legivel = false;
+  const Pacote p = pacoteVisto(ilegivel, visto);
+  EXPECT_TRUE(p.instalado);
+  EXPECT_FALSE(p.tela);
+  Pacote removido;  // read, and not there
+  EXPECT_FALSE(pacoteVisto(removido, visto).instalado);
+}
+
+TEST(Vigia, UmaVoltaPorEscondida) {
+  // What each look found, and whether it was recorded.
+  const struct {
+    Escondida agora;
+    bool registrar;
+  } olhadas[] = {
+      {Escondida::nao, false},        {Escondida::minimizada, true}, {Escondida::nao, false},
+      {Escondida::minimizada, true},  // minimised again after the restore: another hiding
+      {Escondida::minimizada, true},  // and again, within a moment
+      {Escondida::oculta, true},      {Escondida::oculta, false},    {Escondida::oculta, false},
+      {Escondida::nao, false},        {Escondida::oculta, true},
+  };
+  Escondida anterior = Escondida::nao;
+  int i = 0;
+  for (const auto& o : olhadas) EXPECT_EQ(registrarVolta(o.agora, anterior), o.registrar) << "look " << i++;
+}
+
 TEST(Vigia, UmPerfilQueNaoFicaPublicoEDitoUmaVezEnquantoDura) {
   // The errors of successive starts; which of them are recorded.
   const std::string sequencia[] = {"", "Acesso negado.", "Acesso negado.", "Disco cheio.", "", "", "Acesso negado."};

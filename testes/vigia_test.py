@@ -114,13 +114,13 @@ class Cena:
         p.wait(timeout=60)
         return pid
 
-    def iniciar_vigia(self, argumentos=(), extra=None, rastro=""):
+    def iniciar_vigia(self, argumentos=(), extra=None, rastro="", programa=None):
         # Wine stores no event, but traces each ReportEventW call: its type
         # and id (fixme:advapi), then each string (eventlog channel); each
         # line begins with the process's id (+pid). A watchman that this one
         # starts inherits the environment, hence the trace and this file.
         with open(unix(self.raiz + r"\eventos.log"), "ab") as erros:
-            pid = self.em_fundo(self.vigia, argumentos, extra, erros,
+            pid = self.em_fundo(programa or self.vigia, argumentos, extra, erros,
                                 {"WINEDEBUG": "+pid,fixme+advapi,+eventlog" + rastro})
         self.pids.append(pid)
         return pid
@@ -594,6 +594,12 @@ class Vigia(unittest.TestCase):
                         "the kiosk's window stayed minimised")
         trazido = self.cena.esperar_evento(1004, segundos=5)
         self.assertEqual(trazido[1:], (4, ["minimizada", str(pid)]))
+        # Minimised again as soon as it is back: another hiding, restored
+        # and said again.
+        self.assertEqual(executor("--minimizar", str(pid)).returncode, 0)
+        self.assertTrue(esperar(lambda: executor("--minimizada", str(pid)).returncode == 1, 15),
+                        "the kiosk's window stayed minimised the second time")
+        self.cena.esperar_evento(1004, 2, segundos=5)
         self.assertEqual(len(self.cena.inicios()), 1)
         self.assertEqual(self.cena.repasses(), [])
         self.assertTrue(vivo(vigia))

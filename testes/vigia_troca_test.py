@@ -23,6 +23,7 @@ from prefixo import esperar, unix
 from vigia_test import BIN, CURTO, DOMINIO, EXECUTOR, MODO, VIGIA, Cena, endereco_padrao, vigiado, vivo
 
 SEGUINTE = os.path.join(BIN, "vigia_seguinte.exe")
+SUCESSOR_FALSO = os.path.join(BIN, "sucessor_falso.exe")
 OUTRA_EDICAO = os.path.join(BIN, "vigia_outra_edicao.exe")
 OUTRA_MODO = os.environ["VESTRANO_OUTRA_MODO"]
 VERSAO, VERSAO_SEGUINTE = "1.0.0.0", "1.0.1.0"
@@ -91,9 +92,9 @@ class Troca(unittest.TestCase):
         self.addCleanup(cena.fim)
         return cena
 
-    def iniciar(self, cena):
+    def iniciar(self, cena, extra=None):
         """The watchman from its Startup shortcut, and its kiosk, watched: (watchman, browser)."""
-        vigia = cena.iniciar_vigia(["totem", "loja-12"])
+        vigia = cena.iniciar_vigia(["totem", "loja-12"], extra=extra)
         self.assertTrue(cena.esperar_inicios(1), "no kiosk")
         navegador = cena.inicios()[0][0]
         # Seen open: before its first window the watchman looks at nothing.
@@ -177,6 +178,123 @@ class Troca(unittest.TestCase):
         self.assertTrue(cena.esperar_inicios(2, 30), "the kiosk did not come back")
         self.assertTrue(vivo(antigo))
 
+    def sucessores(self, cena):
+        """The stand-in successors that took names so far: their ids."""
+        pasta = unix(cena.registros)
+        return [int(n[len("sucessor-"):-4]) for n in os.listdir(pasta) if n.startswith("sucessor-")]
+
+    def test_sucessor_que_morre_ao_assumir_deixa_o_antigo_vigiando(self):
+        # It takes the names and crashes at once: Windows restarts a crashed
+        # program only after it ran for a minute, so the old watchman, which
+        # follows it for a while, takes its names back and guards on. (The
+        # stand-in inherits the environment of the watchman that starts it.)
+        cena = self.nova_cena()
+        antigo, navegador = self.iniciar(cena, {"SUCESSOR_MORRE": "1"})
+        self.trocar_arquivo(cena, SUCESSOR_FALSO)
+        self.assertTrue(esperar(lambda: self.sucessores(cena), PRAZO_TROCA + 5), "no successor took the names")
+        self.assertTrue(esperar(lambda: executor("--vigia", MODO).returncode == 0 and vivo(antigo), 15),
+                        "nobody holds the names after the successor died")
+        self.assertEqual(executor("--encerrar", str(navegador), "msedge.exe").returncode, 0)
+        self.assertTrue(cena.esperar_inicios(2, 30), "the kiosk did not come back")
+        self.assertTrue(vivo(antigo))
+
+    def test_outra_edicao_lenta_nao_deixa_dois_quiosques(self):
+        # The other edition's watchman takes 15 s to take its names (a PC
+        # under load): the old one keeps waiting while it runs, and neither
+        # reopens its own kiosk nor ends before the successor holds them.
+        cena = self.nova_cena()
+        antigo, navegador = self.iniciar(cena, {"SUCESSOR_MODO": OUTRA_MODO, "SUCESSOR_ATRASO": "15000"})
+        chave(Edicao=OUTRA_MODO)
+        self.trocar_arquivo(cena, SUCESSOR_FALSO)
+        cena.esperar_evento(1006, segundos=PRAZO_TROCA)
+        self.assertTrue(esperar(lambda: not vivo(navegador), 10), "the old kiosk is still open")
+        cena.pids += [p for p in cena.vigias() if p != antigo]
+        self.assertFalse(esperar(lambda: len(cena.inicios()) > 1 or not vivo(antigo), 14),
+                         "before the successor took over: %s, old watchman alive: %s" % (cena.inicios(), vivo(antigo)))
+        self.assertTrue(esperar(lambda: self.sucessores(cena), 15), "the successor never took its names")
+        self.assertTrue(esperar(lambda: not vivo(antigo), 15), "the old watchman still runs")
+        self.assertEqual(len(cena.inicios()), 1, "the old edition's kiosk was opened again: %s" % cena.inicios())
+        self.assertNotEqual(executor("--vigia", MODO).returncode, 0, "the old edition's watchman runs")
+
+    def test_outra_edicao_sem_vigia_deixa_so_o_seu_quiosque(self):
+        # The other edition's package says VIGIA=0: its watchman closes this
+        # edition's kiosk, opens its own and ends at once, with 0. That is a
+        # hand-over done: the old watchman ends too, and never reopens its own.
+        cena = self.nova_cena()
+        antigo, navegador = self.iniciar(cena)
+        instalador = Instalador(cena)
+        chave(Edicao=OUTRA_MODO, Argumentos=OUTRA_MODO + " loja-47", Vigia="0")
+        self.trocar_arquivo(cena, OUTRA_EDICAO)
+        instalador.soltar()
+        self.assertTrue(esperar(lambda: not vivo(antigo), PRAZO_TROCA), "the old watchman still runs")
+        self.assertTrue(cena.esperar_inicios(2, 30), "the new edition's kiosk never opened")
+        pid, argumentos = cena.inicios()[1]
+        self.assertEqual(argumentos[0], "--user-data-dir=" + perfil_de(cena, OUTRA_MODO))
+        # Past the old watchman's 10 s of waiting for names that never come.
+        self.assertFalse(esperar(lambda: len(cena.inicios()) > 2, 15), cena.inicios())
+        ids = [e[0] for e in cena.eventos()]
+        self.assertEqual((ids.count(1006), ids.count(1007)), (1, 1), cena.eventos())
+        for modo in (MODO, OUTRA_MODO):
+            self.assertNotEqual(executor("--vigia", modo).returncode, 0, "a watchman of %s runs" % modo)
+        self.assertTrue(vivo(pid))
+        self.assertEqual(len(quiosques_visiveis()), 1, quiosques_visiveis())
+
+    def test_sucessor_de_outra_edicao_para_o_vigia_que_ficou(self):
+        # A watchman of this edition guards on (a hand-over it gave up on,
+        # or one started by hand) when the other edition's starts as a
+        # successor: that one stops it, then closes its kiosk, so that it is
+        # not reopened beside the new edition's.
+        cena = self.nova_cena()
+        antigo, navegador = self.iniciar(cena)
+        chave(Edicao=OUTRA_MODO, Argumentos=OUTRA_MODO + " loja-47")
+        outro = cena.raiz + r"\outra\Vestrano-Vigia.exe"
+        Cena.copiar(OUTRA_EDICAO, outro)
+        cena.iniciar_vigia(["reiniciado", OUTRA_MODO, "loja-47"], programa=outro)
+        self.assertTrue(esperar(lambda: not vivo(antigo), 20), "the old edition's watchman still runs")
+        self.assertIn(1002, [e[0] for e in cena.eventos(antigo)])
+        self.assertTrue(esperar(lambda: not vivo(navegador), 10), "the old kiosk is still open")
+        self.assertTrue(cena.esperar_inicios(2, 30), "the new edition's kiosk never opened")
+        self.assertFalse(esperar(lambda: len(cena.inicios()) > 2, 5), cena.inicios())
+        self.assertEqual(cena.inicios()[1][1][0], "--user-data-dir=" + perfil_de(cena, OUTRA_MODO))
+
+    def test_argumentos_pendentes_passam_como_pendentes(self):
+        # New arguments wait for a quiet moment; a new version meanwhile
+        # takes over the kiosk as it is (its 1001 names the page it shows)
+        # and still has them to apply: the next start opens them.
+        cena = self.nova_cena()
+        antigo, navegador = self.iniciar(cena)
+        chave(Argumentos="totem loja-47")
+        cena.esperar_evento(1009, segundos=PRAZO_TROCA)
+        self.trocar_arquivo(cena, SEGUINTE)
+        novo = self.novo_vigia(cena, antigo)
+        aberto = esperar(lambda: [e for e in cena.eventos(novo) if e[0] == 1001], 20)
+        self.assertTrue(aberto, cena.eventos(novo))
+        self.assertEqual(aberto[0][2][1:3], [str(navegador), "https://loja-12.%s/totem" % DOMINIO])
+        self.assertEqual(executor("--encerrar", str(navegador), "msedge.exe").returncode, 0)
+        self.assertTrue(cena.esperar_inicios(2, 30), "the kiosk did not come back")
+        self.assertEqual(cena.inicios()[1][1][-1], "https://loja-47.%s/totem" % DOMINIO)
+
+    def test_arquivo_ainda_sendo_escrito_nao_e_passado_adiante(self):
+        # Written slowly over 15 s (a copy by hand, a slow disk): no look
+        # finds the same file twice until it is whole, so exactly one
+        # hand-over, to the whole file, with its version.
+        cena = self.nova_cena()
+        antigo, navegador = self.iniciar(cena)
+        os.makedirs(unix(cena.raiz + r"\Config.Msi"), exist_ok=True)
+        os.rename(unix(cena.vigia), unix(cena.raiz + r"\Config.Msi\3f1a2c.rbf"))
+        with open(SEGUINTE, "rb") as f:
+            bytes_novos = f.read()
+        pedaco = len(bytes_novos) // 60 + 1
+        with open(unix(cena.vigia), "wb") as destino:
+            for i in range(0, len(bytes_novos), pedaco):
+                destino.write(bytes_novos[i:i + pedaco])
+                destino.flush()
+                time.sleep(0.25)
+        self.novo_vigia(cena, antigo)
+        trocas = [e for e in cena.eventos() if e[0] == 1005]
+        self.assertEqual(len(trocas), 1, cena.eventos())
+        self.versao_que_entra(trocas[0])
+
     def test_enquanto_o_instalador_roda_nada_muda(self):
         # A file that a rollback may take back: not acted on while Windows
         # Installer runs, only once it is done.
@@ -218,6 +336,26 @@ class Troca(unittest.TestCase):
         self.assertTrue(vigiado(navegador))
         self.trocar_arquivo(cena, SEGUINTE)
         self.novo_vigia(cena, antigo)
+
+    def test_remocao_interrompida_conta_de_novo(self):
+        # File and key gone for 20 s, the key back for a look, then gone
+        # again for 20 s: two removals shorter than REMOCAO, never one that
+        # lasted it. (A fleet's uninstall, an install that put the key back,
+        # and another uninstall.)
+        cena = self.nova_cena()
+        antigo, navegador = self.iniciar(cena)
+        guardado = cena.raiz + r"\guardado.exe"
+        os.rename(unix(cena.vigia), unix(guardado))
+        chave()
+        self.assertFalse(esperar(lambda: not vivo(antigo), 20), "ended within the first 20 s")
+        chave(Edicao=MODO, Argumentos="totem loja-12", Vigia="1")
+        self.assertFalse(esperar(lambda: not vivo(antigo), SEM_TROCA), "ended with the key back")
+        chave()
+        self.assertFalse(esperar(lambda: not vivo(antigo), 20),
+                         "ended: the removal was counted from its first sight, not its second")
+        self.assertNotIn(1008, [e[0] for e in cena.eventos()])
+        os.rename(unix(guardado), unix(cena.vigia))
+        chave(Edicao=MODO, Argumentos="totem loja-12", Vigia="1")
 
     def test_produto_removido_ou_sem_vigia_termina_e_deixa_o_quiosque(self):
         casos = [
