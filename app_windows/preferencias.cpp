@@ -48,17 +48,23 @@ struct Limitado {
   bool EndArray(rapidjson::SizeType n) { --profundidade; return destino.EndArray(n); }
 };
 
-// Parses the whole text as one JSON value; false on any error. Iterative,
-// so that no input reaches deep into the stack.
+// Parses the whole text as one JSON value; false on any error, text that is
+// no UTF-8 included (Chromium refuses it too). Iterative, so that no input
+// reaches deep into the stack.
 bool ler(std::string_view texto, Document& documento) {
   // A byte-order mark is no part of the JSON.
   if (texto.substr(0, 3) == "\xEF\xBB\xBF") texto.remove_prefix(3);
+  // The reader would take a zero byte for the end of the text, and a torn
+  // write's zeros after a whole file for nothing; Chromium refuses such a
+  // file (and then runs on its defaults, which keep what customers type).
+  if (texto.find('\0') != std::string_view::npos) return false;
   rapidjson::MemoryStream bytes(texto.data(), texto.size());
   bool ok = false;
   auto gerar = [&](Document& d) {
     Limitado limitado{d};
     rapidjson::Reader leitor;
-    ok = !leitor.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag>(bytes, limitado)
+    ok = !leitor.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag |
+                               rapidjson::kParseValidateEncodingFlag>(bytes, limitado)
               .IsError();
     return ok;
   };
@@ -103,16 +109,29 @@ void escrever(const Value& valor, rapidjson::Writer<rapidjson::StringBuffer>& sa
 // The member `nome` of an object: the last one of that name, as Chromium's
 // reader keeps the last of a repeated key; the earlier ones are dropped so
 // that no reader can take them instead. Null when there is none.
-Value* membro(Value& objeto, std::string_view nome, bool& mudou) {
+Value* membro(Value& objeto, std::string_view nome, Document::AllocatorType& alocador, bool& mudou) {
   const Value chave(rapidjson::StringRef(nome.data(), static_cast<rapidjson::SizeType>(nome.size())));
-  for (;;) {
-    const auto primeiro = objeto.FindMember(chave);
-    if (primeiro == objeto.MemberEnd()) return nullptr;
-    const auto outro = std::find_if(primeiro + 1, objeto.MemberEnd(), [&](const auto& m) { return m.name == chave; });
-    if (outro == objeto.MemberEnd()) return &primeiro->value;
-    objeto.EraseMember(primeiro);  // keeps the others' order
-    mudou = true;
+  Value::MemberIterator ultimo = objeto.MemberEnd();
+  rapidjson::SizeType vezes = 0;
+  for (auto it = objeto.MemberBegin(); it != objeto.MemberEnd(); ++it)
+    if (it->name == chave) {
+      ultimo = it;
+      ++vezes;
+    }
+  if (vezes == 0) return nullptr;
+  if (vezes == 1) return &ultimo->value;
+  // The object made again without the earlier ones, in one pass: erased one
+  // at a time, each would shift all the rest.
+  Value novo(rapidjson::kObjectType);
+  Value* achado = nullptr;
+  for (auto it = objeto.MemberBegin(); it != objeto.MemberEnd(); ++it) {
+    if (it->name == chave && it != ultimo) continue;
+    novo.AddMember(it->name, it->value, alocador);  // moved, not copied
+    if (it == ultimo) achado = &(novo.MemberEnd() - 1)->value;
   }
+  objeto.Swap(novo);
+  mudou = true;
+  return achado;
 }
 
 // Sets the dotted path to false, making the objects on the way (a value on
@@ -122,7 +141,7 @@ void definirFalso(Document& documento, std::string_view caminho, bool& mudou) {
   for (;;) {
     const size_t ponto = caminho.find('.');
     const std::string_view nome = caminho.substr(0, ponto);
-    Value* valor = membro(*objeto, nome, mudou);
+    Value* valor = membro(*objeto, nome, documento.GetAllocator(), mudou);
     const bool ultimo = ponto == std::string_view::npos;
     if (!valor) {
       Value chave(nome.data(), static_cast<rapidjson::SizeType>(nome.size()), documento.GetAllocator());

@@ -85,6 +85,38 @@ TEST(Preferencias, MesclaComOQueJaHaNoCaminho) {
   }
 }
 
+TEST(Preferencias, OQueOChromiumRecusaNaoPassaPorPublico) {
+  // Chromium refuses these (it moves such a file to "Preferences.bad" and
+  // runs on its defaults, which keep form entries and offer to save
+  // passwords): whatever values they hold, they are no public file.
+  const struct {
+    const char* nome;
+    std::string conteudo;
+  } casos[] = {
+      {"zero bytes after the end, as a torn write leaves", kSoAsPublicas + std::string(4, '\0')},
+      {"a zero byte, then more", kSoAsPublicas + std::string("\0x", 2)},
+      {"a string that is no UTF-8", "{\"a\":\"\xff\xfe\"," + kSoAsPublicas.substr(1)},
+      {"a key that is no UTF-8", "{\"\xc3\":1," + kSoAsPublicas.substr(1)},
+  };
+  for (const auto& c : casos) {
+    const PreferenciasPublicas p = tornarPublicas(c.conteudo);
+    EXPECT_TRUE(p.mudou) << c.nome;
+    EXPECT_EQ(p.texto, kSoAsPublicas) << c.nome;
+  }
+}
+
+TEST(Preferencias, MuitasChavesRepetidasNoCaminho) {
+  // Two hundred thousand repeats of a key on the way (under 3 MB): only the
+  // last counts, and the others go in one pass.
+  std::string repetidas = "{";
+  for (int i = 0; i < 200000; ++i) repetidas += R"("translate":)" + std::to_string(i) + ",";
+  repetidas += R"("a":1})";
+  const PreferenciasPublicas p = tornarPublicas(repetidas);
+  EXPECT_EQ(p.texto, R"({"translate":{"enabled":false},"a":1,"autofill":{"profile_enabled":false,)"
+                     R"("credit_card_enabled":false},"credentials_enable_service":false,)"
+                     R"("profile":{"password_manager_enabled":false}})");
+}
+
 TEST(Preferencias, JaPublicasNaoMudam) {
   const std::string casos[] = {
       kSoAsPublicas,
