@@ -21,8 +21,17 @@ using rapidjson::Value;
 // with it gets it doubled.
 constexpr char kNumero = '\x01';
 
+// Whether a decoded string holds a UTF-16 surrogate (ED A0..BF in UTF-8):
+// the reader lets a lone "\uDC00" escape through as one, which is no UTF-8
+// and which Chromium refuses. The rest of the text was checked as read.
+bool temSubstituto(const char* s, rapidjson::SizeType n) {
+  for (rapidjson::SizeType i = 0; i + 1 < n; ++i)
+    if (static_cast<unsigned char>(s[i]) == 0xED && static_cast<unsigned char>(s[i + 1]) >= 0xA0) return true;
+  return false;
+}
+
 // Hands the reader's events on to the document, refusing nesting deeper
-// than kProfundidadeMaxima.
+// than kProfundidadeMaxima and strings that are no UTF-8.
 struct Limitado {
   Document& destino;
   int profundidade = 0;
@@ -35,13 +44,14 @@ struct Limitado {
   bool Double(double d) { return destino.Double(d); }
   bool RawNumber(const char* s, rapidjson::SizeType n, bool) { return marcado(s, n); }
   bool String(const char* s, rapidjson::SizeType n, bool c) {
+    if (temSubstituto(s, n)) return false;
     return n > 0 && s[0] == kNumero ? marcado(s, n) : destino.String(s, n, c);
   }
   bool marcado(const char* s, rapidjson::SizeType n) {
     const std::string texto = kNumero + std::string(s, n);
     return destino.String(texto.data(), static_cast<rapidjson::SizeType>(texto.size()), true);
   }
-  bool Key(const char* s, rapidjson::SizeType n, bool c) { return destino.Key(s, n, c); }
+  bool Key(const char* s, rapidjson::SizeType n, bool c) { return !temSubstituto(s, n) && destino.Key(s, n, c); }
   bool StartObject() { return ++profundidade <= kProfundidadeMaxima && destino.StartObject(); }
   bool EndObject(rapidjson::SizeType n) { --profundidade; return destino.EndObject(n); }
   bool StartArray() { return ++profundidade <= kProfundidadeMaxima && destino.StartArray(); }

@@ -97,6 +97,8 @@ TEST(Preferencias, OQueOChromiumRecusaNaoPassaPorPublico) {
       {"a zero byte, then more", kSoAsPublicas + std::string("\0x", 2)},
       {"a string that is no UTF-8", "{\"a\":\"\xff\xfe\"," + kSoAsPublicas.substr(1)},
       {"a key that is no UTF-8", "{\"\xc3\":1," + kSoAsPublicas.substr(1)},
+      {"a lone surrogate escaped in a string", R"({"a":"x\ude00",)" + kSoAsPublicas.substr(1)},
+      {"a lone surrogate escaped in a key", R"({"\ud800":1,)" + kSoAsPublicas.substr(1)},
   };
   for (const auto& c : casos) {
     const PreferenciasPublicas p = tornarPublicas(c.conteudo);
