@@ -908,6 +908,9 @@ class VigiaTela(unittest.TestCase):
                 livres = [i for i, e in enumerate(ordem) if e == "livre"]
                 self.assertEqual(len(abertos), 2, ordem)
                 self.assertTrue(abertos[0] < livres[0] < abertos[1] < livres[1], ordem)
+                # Given up as soon as the kiosk fell, before its fall is
+                # recorded: not at the next look, up to 10 s later.
+                self.assertLess(livres[0], ordem.index("fechado"), ordem)
 
 
 if __name__ == "__main__":
