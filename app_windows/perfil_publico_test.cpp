@@ -64,6 +64,33 @@ TEST_F(PerfilPublico, UmPerfilAntigoPerdeFormulariosESenhasUmaVezSo) {
   EXPECT_EQ(mundo.chamadas, (Chamadas{{"criarPasta", kPadrao}, {"gravar", kPreferencias}}));
 }
 
+TEST_F(PerfilPublico, CadaArmazemDeFormulariosESenhasSaiEOsDoServicoFicam) {
+  // Spelled out here rather than taken from kDadosGuardados, so that a name
+  // dropped from that list shows.
+  const std::vector<std::string> apagados = {
+      "Web Data",   "Web Data-journal",   "Account Web Data",       "Account Web Data-journal",
+      "Login Data", "Login Data-journal", "Login Data For Account", "Login Data For Account-journal",
+  };
+  // The service's session and the sites' storage, where Chromium keeps them
+  // today (its cookies under Network) and where older versions kept them.
+  const std::vector<std::string> ficam = {
+      "Network\\Cookies",
+      "Network\\Cookies-journal",
+      "Cookies",
+      "Local Storage\\leveldb\\000003.log",
+      "Session Storage\\000003.log",
+      "IndexedDB\\https_loja.vestrano.com.br_0.indexeddb.leveldb\\000003.log",
+      "Service Worker\\Database\\000003.log",
+      "History",
+  };
+  for (const std::string& nome : apagados) existe(nome);
+  for (const std::string& nome : ficam) existe(nome);
+  EXPECT_EQ(tornarPerfilPublico(kPerfil), "");
+  for (const std::string& nome : apagados) EXPECT_EQ(mundo.caminhos.count(kPadrao + "\\" + nome), 0u) << nome;
+  for (const std::string& nome : ficam) EXPECT_EQ(mundo.caminhos.count(kPadrao + "\\" + nome), 1u) << nome;
+  EXPECT_EQ(mundo.caminhos.count(kMarca), 1u);
+}
+
 TEST_F(PerfilPublico, ComONavegadorAbertoNadaETocado) {
   existe("Web Data");
   existe("Preferences", kOutras);
