@@ -123,6 +123,20 @@ TEST_F(SistemaWindows, GravarArquivoQueFalhaDeixaOAntigoInteiro) {
   // as CI runs, replaces it: that case is the host tests'.)
 }
 
+TEST_F(SistemaWindows, GravarArquivoPorCimaDeUmTemporarioEsquecido) {
+  // A power cut during a write leaves its temporary file; a later process
+  // may get the same id. What it writes is its own text alone, however long
+  // the leftover was, and nothing is left beside it.
+  const std::string arquivo = pasta + "\\Preferences";
+  const std::string esquecido = arquivo + "." + std::to_string(GetCurrentProcessId()) + ".novo";
+  escreverArquivo(esquecido, std::string(1000, 'x'));
+  EXPECT_EQ(gravarArquivo(arquivo, "{}"), "");
+  std::string conteudo;
+  EXPECT_EQ(lerArquivo(arquivo, conteudo, 1 << 20), "");
+  EXPECT_EQ(conteudo, "{}");
+  EXPECT_EQ(outrosArquivos(pasta, "Preferences"), std::vector<std::string>{});
+}
+
 TEST_F(SistemaWindows, ApagarArquivo) {
   const std::string arquivo = pasta + "\\Web Data";
   escreverArquivo(arquivo, "x");
