@@ -241,17 +241,25 @@ class PerfilPublico(unittest.TestCase):
             "session": {"restore_on_startup": 4, "startup_urls": ["https://%s/" % DOMINIO]},
             "profile": {"name": "Loja 12", "password_manager_enabled": True},
             "autofill": {"profile_enabled": True}, "translate": {"enabled": True}}, indent=3))
-        for nome in ("Web Data", "Web Data-journal", "Login Data", "Login Data-journal", "Login Data For Account",
-                     "Cookies", "History"):
+        for nome in ("Web Data", "Web Data-journal", "Account Web Data", "Account Web Data-journal", "Login Data",
+                     "Login Data-journal", "Login Data For Account", "Login Data For Account-journal", "Cookies",
+                     "History"):
             escrever(os.path.join(self.padrao, nome), "SQLite format 3\0")
-        escrever(os.path.join(self.padrao, "Local Storage", "leveldb", "000003.log"), "sessao")
+        # Where Chromium keeps its cookies today, and the sites' storage.
+        sessao = [os.path.join(self.padrao, "Network", "Cookies"),
+                  os.path.join(self.padrao, "Local Storage", "leveldb", "000003.log")]
+        for caminho in sessao:
+            escrever(caminho, "sessao")
         self.lancar(cena)
         preferencias = ler_json(self.preferencias)
         self.assertPublicas(preferencias)
         self.assertEqual(preferencias["session"], {"restore_on_startup": 4, "startup_urls": ["https://%s/" % DOMINIO]})
         self.assertEqual(preferencias["profile"]["name"], "Loja 12")
         # The service's own session stays.
-        self.assertEqual(sorted(os.listdir(self.padrao)), ["Cookies", "History", "Local Storage", "Preferences"])
+        self.assertEqual(sorted(os.listdir(self.padrao)),
+                         ["Cookies", "History", "Local Storage", "Network", "Preferences"])
+        for caminho in sessao:
+            self.assertTrue(os.path.isfile(caminho), caminho)
         self.assertTrue(os.path.isfile(self.marca))
         # Once: a store the browser makes later is left to it, and public
         # Preferences are not written again.
