@@ -24,24 +24,26 @@ std::string tornarPerfilPublico(std::string_view pasta) {
   const std::string marca = juntarCaminho({pasta, kMarcaPublico});
   const bool primeiraVez = tipoDe(marca) == TipoCaminho::ausente;
 
+  const std::string arquivo = juntarCaminho({padrao, "Preferences"});
+  std::string conteudo;
+  std::string erroPreferencias = lerArquivo(arquivo, conteudo, kLimitePreferencias);
+  // Unreadable is not the same as absent: a file we could not read is
+  // never replaced by one that lost all its other settings.
+  const PreferenciasPublicas publicas = erroPreferencias.empty() ? tornarPublicas(conteudo) : PreferenciasPublicas{};
+
+  // What the browser may have kept while the profile was not public is
+  // removed: at the first start on it (an earlier version), and whenever a
+  // start finds it not public again (its settings turned back on, or a file
+  // that Chromium refused, after which it ran on its defaults).
   std::string erro;
-  if (primeiraVez)
+  if (primeiraVez || publicas.mudou)
     for (const std::string_view nome : kDadosGuardados) {
       const std::string dados = juntarCaminho({padrao, nome});
       erro = primeiro(erro, sobre(dados, apagarArquivo(dados)));
     }
-
-  const std::string arquivo = juntarCaminho({padrao, "Preferences"});
-  std::string conteudo;
-  std::string erroPreferencias = lerArquivo(arquivo, conteudo, kLimitePreferencias);
-  if (erroPreferencias.empty()) {
-    // Unreadable is not the same as absent: a file we could not read is
-    // never replaced by one that lost all its other settings.
-    const PreferenciasPublicas publicas = tornarPublicas(conteudo);
-    if (publicas.mudou) {
-      erroPreferencias = criarPasta(padrao);
-      if (erroPreferencias.empty()) erroPreferencias = gravarArquivo(arquivo, publicas.texto);
-    }
+  if (publicas.mudou) {
+    erroPreferencias = criarPasta(padrao);
+    if (erroPreferencias.empty()) erroPreferencias = gravarArquivo(arquivo, publicas.texto);
   }
   erro = primeiro(erro, sobre(arquivo, erroPreferencias));
   // Only once both held: otherwise the next start tries again.

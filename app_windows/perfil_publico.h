@@ -18,18 +18,20 @@ constexpr std::string_view kDadosGuardados[] = {
     "Login Data",       "Login Data-journal",       "Login Data For Account", "Login Data For Account-journal",
 };
 
-// Our own file in the profile folder that says the removal was done.
+// Our own file in the profile folder that says the first removal was done.
 constexpr std::string_view kMarcaPublico = "Vestrano-publico";
 
-// Preferences files larger than this are left alone: none is ever near it,
-// and the launcher does not read a file of any size into memory.
-constexpr unsigned long long kLimitePreferencias = 64ull << 20;
+// Preferences files larger than this are left alone (and said): a real one
+// is tens or hundreds of KB, and one of this size already takes hundreds of
+// MB to merge.
+constexpr unsigned long long kLimitePreferencias = 16ull << 20;
 
 // Makes the profile folder `pasta` public, unless a browser runs on it (the
 // start will be handed to that browser: nothing is touched). Its
 // Default\Preferences then holds the public values (preferencias.h),
-// written only when one differs; the first time, the data of kDadosGuardados
-// are removed and kMarcaPublico is written. Gives the first failure's text,
+// written only when one differs; the first time, and whenever they had to
+// be written, the data of kDadosGuardados are removed; kMarcaPublico is
+// written once the first time held. Gives the first failure's text,
 // empty when all went well; a failure never keeps the kiosk from starting.
 std::string tornarPerfilPublico(std::string_view pasta);
 

@@ -32,7 +32,7 @@ TEST_F(PerfilPublico, UmPerfilNovoGanhaAsPreferenciasEAMarca) {
   EXPECT_EQ(mundo.arquivos[kPreferencias], tornarPublicas("").texto);
 }
 
-TEST_F(PerfilPublico, UmPerfilAntigoPerdeFormulariosESenhasUmaVezSo) {
+TEST_F(PerfilPublico, FormulariosESenhasSaemNaPrimeiraVezEQuandoOPerfilDeixouDeSerPublico) {
   for (const char* nome : {"Web Data", "Web Data-journal", "Login Data", "Login Data For Account", "Cookies",
                            "History"})
     existe(nome);
@@ -58,10 +58,13 @@ TEST_F(PerfilPublico, UmPerfilAntigoPerdeFormulariosESenhasUmaVezSo) {
   EXPECT_EQ(mundo.caminhos.count(kPadrao + "\\Web Data"), 1u);
 
   // Preferences that lost a value (a person with the browser's settings
-  // page) get it back.
+  // page, or a file Chromium refused and replaced with its defaults) get it
+  // back, and what the browser could keep meanwhile goes again.
   mundo.arquivos[kPreferencias] = kOutras;
   EXPECT_EQ(tornarPerfilPublico(kPerfil), "");
-  EXPECT_EQ(mundo.chamadas, (Chamadas{{"criarPasta", kPadrao}, {"gravar", kPreferencias}}));
+  EXPECT_EQ(mundo.chamadas, (Chamadas{{"apagar", kPadrao + "\\Web Data"}, {"criarPasta", kPadrao},
+                                      {"gravar", kPreferencias}}));
+  EXPECT_EQ(mundo.caminhos.count(kPadrao + "\\Web Data"), 0u);
 }
 
 TEST_F(PerfilPublico, CadaArmazemDeFormulariosESenhasSaiEOsDoServicoFicam) {

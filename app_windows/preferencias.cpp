@@ -52,14 +52,15 @@ struct Limitado {
     return destino.String(texto.data(), static_cast<rapidjson::SizeType>(texto.size()), true);
   }
   bool Key(const char* s, rapidjson::SizeType n, bool c) { return !temSubstituto(s, n) && destino.Key(s, n, c); }
-  bool StartObject() { return ++profundidade <= kProfundidadeMaxima && destino.StartObject(); }
+  bool StartObject() { return ++profundidade < kProfundidadeMaxima && destino.StartObject(); }
   bool EndObject(rapidjson::SizeType n) { --profundidade; return destino.EndObject(n); }
-  bool StartArray() { return ++profundidade <= kProfundidadeMaxima && destino.StartArray(); }
+  bool StartArray() { return ++profundidade < kProfundidadeMaxima && destino.StartArray(); }
   bool EndArray(rapidjson::SizeType n) { --profundidade; return destino.EndArray(n); }
 };
 
 // Parses the whole text as one JSON value; false on any error, text that is
-// no UTF-8 included (Chromium refuses it too). Iterative, so that no input
+// no UTF-8 included (Chromium refuses it too). Comments are read, as
+// Chromium reads them (and dropped on the way back out). Iterative, so that no input
 // reaches deep into the stack.
 bool ler(std::string_view texto, Document& documento) {
   // A byte-order mark is no part of the JSON.
@@ -74,7 +75,7 @@ bool ler(std::string_view texto, Document& documento) {
     Limitado limitado{d};
     rapidjson::Reader leitor;
     ok = !leitor.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag |
-                               rapidjson::kParseValidateEncodingFlag>(bytes, limitado)
+                               rapidjson::kParseValidateEncodingFlag | rapidjson::kParseCommentsFlag>(bytes, limitado)
               .IsError();
     return ok;
   };

@@ -17,8 +17,8 @@ constexpr std::string_view kPreferenciasPublicas[] = {
     "translate.enabled",
 };
 
-// Nesting deeper than this is no Preferences file: Chromium's own reader
-// refuses it too, and a reader that recursed would run out of stack.
+// Nesting this deep is no Preferences file: Chromium's own reader refuses
+// it (it reads 199 levels), and a reader that recursed would run out of stack.
 constexpr int kProfundidadeMaxima = 200;
 
 struct PreferenciasPublicas {

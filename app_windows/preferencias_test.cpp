@@ -25,9 +25,8 @@ TEST(Preferencias, OQueNaoEUmObjetoJsonDaSoAsPublicas) {
       {"an array", "[1,2]"},
       {"a string", R"("autofill")"},
       {"trailing garbage", R"({"a":1} x)"},
-      {"a comment", "{/* c */}"},
       {"a trailing comma", R"({"a":1,})"},
-      {"nested deeper than Chromium reads", "{\"a\":" + aninhado(kProfundidadeMaxima) + "}"},
+      {"nested as deep as Chromium refuses", "{\"a\":" + aninhado(kProfundidadeMaxima - 1) + "}"},
       {"nested a hundred thousand deep", aninhado(100000)},
   };
   for (const auto& c : casos) {
@@ -119,6 +118,14 @@ TEST(Preferencias, MuitasChavesRepetidasNoCaminho) {
                      R"("profile":{"password_manager_enabled":false}})");
 }
 
+TEST(Preferencias, UmaChaveRepetidaNoCaminhoSaiMesmoQuandoAUltimaJaEFalsa) {
+  // Chromium reads the last "translate", already false; the earlier one is
+  // dropped all the same, so that no other reader takes it.
+  const PreferenciasPublicas p = tornarPublicas(R"({"translate":{"enabled":true},)" + kSoAsPublicas.substr(1));
+  EXPECT_TRUE(p.mudou);
+  EXPECT_EQ(p.texto, kSoAsPublicas);
+}
+
 TEST(Preferencias, JaPublicasNaoMudam) {
   const std::string casos[] = {
       kSoAsPublicas,
@@ -127,7 +134,9 @@ TEST(Preferencias, JaPublicasNaoMudam) {
       R"( "credentials_enable_service": false, "autofill": {"credit_card_enabled": false, "profile_enabled": false},)"
       R"( "t": 13380000000000000.0 })",
       // Nested as deep as Chromium reads.
-      "{\"a\":" + aninhado(kProfundidadeMaxima - 1) + "," + kSoAsPublicas.substr(1),
+      "{\"a\":" + aninhado(kProfundidadeMaxima - 2) + "," + kSoAsPublicas.substr(1),
+      // With comments, which Chromium reads too.
+      "/* x */{\"a\":1, // y\n" + kSoAsPublicas.substr(1),
   };
   for (const std::string& c : casos) {
     const PreferenciasPublicas p = tornarPublicas(c);

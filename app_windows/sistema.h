@@ -31,12 +31,13 @@ std::string criarPasta(std::string_view caminho);
 
 // Whether a file is held open by a process that lets nobody else write to
 // it, as a running Chromium holds its profile's "lockfile". An absent file,
-// or one nobody holds, is not.
+// one nobody holds, or anything that cannot be opened for another reason,
+// is not.
 bool arquivoPreso(std::string_view caminho);
 
 // Reads a whole file into `conteudo`. An absent file (or folder) reads as
 // the empty text, with no error; a file larger than `limite` bytes is not
-// read, and is an error.
+// read, and is an error, as is one that another process shortens meanwhile.
 std::string lerArquivo(std::string_view caminho, std::string& conteudo, unsigned long long limite);
 
 // Creates or replaces a file with `conteudo` so that a power cut leaves the

@@ -108,9 +108,10 @@ bool arquivoPreso(std::string_view caminho) {
     CloseHandle(h);
     return false;
   }
-  // ERROR_ACCESS_DENIED: also a lock being deleted as its holder ends.
-  const DWORD erro = GetLastError();
-  return erro == ERROR_SHARING_VIOLATION || erro == ERROR_ACCESS_DENIED;
+  // Only a holder's sharing refuses us: anything else (a folder of that
+  // name, a file we may not open) says no browser holds it, and would
+  // otherwise keep the profile from being made public for good.
+  return GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
 namespace {
@@ -144,9 +145,12 @@ std::string lerArquivo(std::string_view caminho, std::string& conteudo, unsigned
         erro = textoErro(GetLastError(), caminho);
         break;
       }
-      if (n == 0) break;  // it shrank meanwhile: what there was
+      if (n == 0) break;
       lidos += n;
     }
+    // A file that another process shortened while we read: a part of it is
+    // no file, and is never taken for one.
+    if (erro.empty() && lidos < conteudo.size()) erro = "o arquivo mudou enquanto era lido";
     conteudo.resize(lidos);
   }
   CloseHandle(h);

@@ -172,6 +172,10 @@ TEST_F(SistemaWindows, ArquivoPreso) {
                                     0, nullptr);
   EXPECT_FALSE(arquivoPreso(trava));
   CloseHandle(aberto);
+  // A folder of that name is no lock (it cannot be opened as a file at all).
+  const std::string pastaTrava = pasta + "\\outro\\lockfile";
+  ASSERT_EQ(criarPasta(pastaTrava), "");
+  EXPECT_FALSE(arquivoPreso(pastaTrava));
 }
 
 TEST_F(SistemaWindows, IniciarProgramaFalhaComOTextoDoSistema) {

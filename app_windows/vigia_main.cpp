@@ -232,7 +232,8 @@ unsigned long abrirQuiosque(Vigia& v, Acontecimento& interrupcao, Lancamento& fe
     return noAr;
   }
   feito = tentarLancar(v.modo, v.argumentos);
-  if (registrarPerfilNaoPublico(feito.erroPerfil, v.perfilAvisado))
+  // With no browser, no profile was prepared: that says nothing of it.
+  if (feito.desfecho != Desfecho::semNavegador && registrarPerfilNaoPublico(feito.erroPerfil, v.perfilAvisado))
     registrarEvento(eventoDePerfilNaoPublico(v.perfil, feito.erroPerfil));
   if (feito.desfecho != Desfecho::iniciado) return 0;
   v.paginaAntiga = false;
