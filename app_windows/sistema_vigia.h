@@ -5,7 +5,6 @@
 // none of them. Plain values in, plain values out, texts in UTF-8.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +17,8 @@ enum class Acontecimento {
   parar,           // "parar" asked this watchman to end
   fimDaSessao,     // the user's session ends (WM_ENDSESSION said so)
   tempo,           // the wait ran its full length
-  olhar,           // the caller's look at each review asked the wait to end
+  janela,          // the watched browser's first visible window is up
+  olhar,           // a look at the watched browser is due
 };
 
 // Makes this process the one watchman of edition `modo` in this session:
@@ -145,9 +145,11 @@ enum class Escondida {
   minimizada,  // IsIconic: Win+D, Win+M
   oculta,      // cloaked: Task View, another virtual desktop
 };
-// Restores the process's visible windows that are minimised or cloaked and
-// brings them to the front; how the first such was hidden (nao: none was).
-Escondida trazerDeVolta(unsigned long processo);
+// How the first of the process's visible windows that is minimised or
+// cloaked was hidden (nao: none is).
+Escondida escondidaDe(unsigned long processo);
+// Restores those windows and brings them to the front.
+void trazerDeVolta(unsigned long processo);
 
 // An exit status that could not be read.
 constexpr unsigned long kStatusDesconhecido = 0xFFFFFFFF;
@@ -160,16 +162,31 @@ struct FimDaEspera {
   unsigned long status = kStatusDesconhecido;  // its exit status, once it ended
 };
 
-// Waits until the browser `processo` ends, or, once it has shown a window
-// (or `prazoJanela` ms have passed without one), has none visible; or until
-// a stop or the session's end. Window events say it at once; the windows
-// are also looked at no later than `revisao` ms after the last look (each
-// second until the first window) whatever messages come, for the event
-// that never comes. `aoMostrar` is called once, when its first window is
-// seen; `aCadaOlhada` at each look, and when it says true the wait ends
-// with Acontecimento::olhar.
-FimDaEspera aguardarNavegador(unsigned long processo, unsigned prazoJanela, unsigned revisao,
-                              const std::function<void()>& aoMostrar, const std::function<bool()>& aCadaOlhada);
+// The kiosk's browser followed from its start until it ends, or, once it
+// has shown a window (or `prazoJanela` ms have passed without one), has
+// none visible. Window events say it at once; the windows are also looked
+// at no later than `revisao` ms after the last look (each second until the
+// first window) whatever messages come, for the event that never comes.
+// The handles and hooks are the platform's.
+struct Acompanhamento {
+  unsigned long processo = 0;
+  std::uintptr_t alca = 0;
+  std::uintptr_t ganchos[3] = {};
+  unsigned prazoJanela = 0;
+  unsigned revisao = 0;
+  bool mostrouJanela = false;
+  bool anunciar = false;   // its first window was up already: said at the first call
+  bool olharJa = false;    // its first window came at a look: the look follows at once
+  bool recomecar = false;  // a look was given: the next one is counted from now
+  unsigned long long limite = 0;
+  unsigned long long proxima = 0;
+};
+void acompanhar(unsigned long processo, unsigned prazoJanela, unsigned revisao, Acompanhamento& a);
+// The next thing that happens to it: its first window (Acontecimento::janela,
+// once), a look due (olhar, once it showed a window), its end
+// (fimDoNavegador), a stop or the session's end.
+FimDaEspera proximoDoNavegador(Acompanhamento& a);
+void largar(Acompanhamento& a);
 
 // A pause of `milissegundos` that a stop or the session's end cuts short;
 // pausa(0) only asks whether either has come. While a session end is asked

@@ -1,5 +1,5 @@
-// The watchman's wait on the kiosk's browser: its end, its windows gone, a
-// stop, the session's end, or the caller's own look saying so.
+// The watchman's following of the kiosk's browser: its first window, the
+// looks due, its end or its windows gone, a stop, the session's end.
 
 #include "sistema_vigia.h"
 #include "sistema_vigia_windows.h"
@@ -37,16 +37,15 @@ void lerStatus(HANDLE h, FimDaEspera& fim) {
 
 }  // namespace
 
-FimDaEspera aguardarNavegador(unsigned long processo, unsigned prazoJanela, unsigned revisao,
-                              const std::function<void()>& aoMostrar, const std::function<bool()>& aCadaOlhada) {
-  FimDaEspera fim;
+void acompanhar(unsigned long processo, unsigned prazoJanela, unsigned revisao, Acompanhamento& a) {
+  a = Acompanhamento{};
+  a.processo = processo;
+  a.prazoJanela = prazoJanela;
+  a.revisao = revisao;
   HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processo);
   if (!h) h = OpenProcess(SYNCHRONIZE, FALSE, processo);  // its status then stays unknown
-  if (!h) {
-    fim.acontecimento = Acontecimento::fimDoNavegador;
-    fim.terminou = true;
-    return fim;
-  }
+  a.alca = reinterpret_cast<std::uintptr_t>(h);
+  if (!h) return;
   // That process's windows shown, hidden and destroyed, minimised, and
   // cloaked by the shell.
   const HWINEVENTHOOK ganchos[] = {
@@ -57,56 +56,81 @@ FimDaEspera aguardarNavegador(unsigned long processo, unsigned prazoJanela, unsi
       SetWinEventHook(EVENT_OBJECT_CLOAKED, EVENT_OBJECT_CLOAKED, nullptr, eventoDeJanela, processo, 0,
                       WINEVENT_OUTOFCONTEXT),
   };
-  fim.mostrouJanela = temJanelaVisivel(processo);
-  if (fim.mostrouJanela) aoMostrar();
-  const ULONGLONG limite = GetTickCount64() + prazoJanela;
+  for (int i = 0; i < 3; ++i) a.ganchos[i] = reinterpret_cast<std::uintptr_t>(ganchos[i]);
+  a.mostrouJanela = a.anunciar = temJanelaVisivel(processo);
+  a.limite = GetTickCount64() + prazoJanela;
+  a.recomecar = true;
+}
+
+void largar(Acompanhamento& a) {
+  for (const std::uintptr_t g : a.ganchos)
+    if (g) UnhookWinEvent(reinterpret_cast<HWINEVENTHOOK>(g));
+  if (a.alca) CloseHandle(reinterpret_cast<HANDLE>(a.alca));
+  a = Acompanhamento{};
+}
+
+FimDaEspera proximoDoNavegador(Acompanhamento& a) {
+  FimDaEspera fim;
+  fim.mostrouJanela = a.mostrouJanela;
+  const HANDLE h = reinterpret_cast<HANDLE>(a.alca);
+  if (!h) {
+    fim.acontecimento = Acontecimento::fimDoNavegador;
+    fim.terminou = true;
+    return fim;
+  }
+  if (a.anunciar || a.olharJa) {
+    fim.acontecimento = a.anunciar ? Acontecimento::janela : Acontecimento::olhar;
+    a.anunciar = a.olharJa = false;
+    return fim;
+  }
   // Until the first window, a look each second: a window shown is not
   // always an event that reaches us, and its moment is recorded. Each look
   // is due by a deadline that no message moves.
-  const auto intervalo = [&] { return fim.mostrouJanela ? revisao : std::min(revisao, 1000u); };
-  ULONGLONG proxima = GetTickCount64() + intervalo();
+  const auto intervalo = [&] { return a.mostrouJanela ? a.revisao : std::min(a.revisao, 1000u); };
+  if (a.recomecar) a.proxima = GetTickCount64() + intervalo();
+  a.recomecar = false;
   for (;;) {
     const HANDLE parada = eventoDeParada();
     const HANDLE objetos[] = {h, parada};
     ULONGLONG agora = GetTickCount64();
-    const ULONGLONG ate = fim.mostrouJanela ? proxima : std::min(proxima, limite);
+    const ULONGLONG ate = a.mostrouJanela ? a.proxima : std::min(a.proxima, a.limite);
     const DWORD r = MsgWaitForMultipleObjects(parada ? 2 : 1, objetos, FALSE,
                                               static_cast<DWORD>(ate > agora ? ate - agora : 0), QS_ALLINPUT);
     if (r == WAIT_OBJECT_0) {
       fim.acontecimento = Acontecimento::fimDoNavegador;
       lerStatus(h, fim);
-      break;
+      return fim;
     }
     if (r == WAIT_OBJECT_0 + 1 && parada) {
       fim.acontecimento = Acontecimento::parar;
-      break;
+      return fim;
     }
     if (atenderMensagens() == Sessao::terminada) {
       fim.acontecimento = Acontecimento::fimDaSessao;
-      break;
+      return fim;
     }
     agora = GetTickCount64();
     if (!janelasMudaram && agora < ate) continue;  // only a message
     janelasMudaram = false;
-    if (temJanelaVisivel(processo)) {
-      if (!fim.mostrouJanela) aoMostrar();
-      fim.mostrouJanela = true;
-    } else if (fim.mostrouJanela || agora >= limite) {  // closed, or never shown in time
+    if (temJanelaVisivel(a.processo)) {
+      a.recomecar = true;
+      if (a.mostrouJanela) {
+        fim.acontecimento = Acontecimento::olhar;
+        return fim;
+      }
+      // Its first window: said now, and looked at right after.
+      a.mostrouJanela = fim.mostrouJanela = a.olharJa = true;
+      fim.acontecimento = Acontecimento::janela;
+      return fim;
+    }
+    if (a.mostrouJanela || agora >= a.limite) {  // closed, or never shown in time
       fim.acontecimento = Acontecimento::fimDoNavegador;
       // A browser whose last window closed is mostly on its way out: its
       // end is awaited a moment, so that the next start is not handed to
       // a browser that is closing, and its status is known.
-      if (fim.mostrouJanela && fimEmBreve(h, kFimAposJanela)) lerStatus(h, fim);
-      break;
+      if (a.mostrouJanela && fimEmBreve(h, kFimAposJanela)) lerStatus(h, fim);
+      return fim;
     }
-    if (aCadaOlhada && aCadaOlhada()) {
-      fim.acontecimento = Acontecimento::olhar;
-      break;
-    }
-    proxima = GetTickCount64() + intervalo();
+    a.proxima = GetTickCount64() + intervalo();
   }
-  for (const HWINEVENTHOOK g : ganchos)
-    if (g) UnhookWinEvent(g);
-  CloseHandle(h);
-  return fim;
 }

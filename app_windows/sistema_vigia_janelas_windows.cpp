@@ -101,19 +101,29 @@ bool encerrarProcesso(unsigned long processo) {
   return acabou;
 }
 
-Escondida trazerDeVolta(unsigned long processo) {
-  Escondida como = Escondida::nao;
+namespace {
+
+Escondida comoEsta(HWND janela) {
+  return IsIconic(janela) ? Escondida::minimizada : oculta(janela) ? Escondida::oculta : Escondida::nao;
+}
+
+}  // namespace
+
+Escondida escondidaDe(unsigned long processo) {
+  for (const std::uintptr_t j : janelasVisiveis(processo))
+    if (const Escondida como = comoEsta(reinterpret_cast<HWND>(j)); como != Escondida::nao) return como;
+  return Escondida::nao;
+}
+
+void trazerDeVolta(unsigned long processo) {
   for (const std::uintptr_t j : janelasVisiveis(processo)) {
     const HWND janela = reinterpret_cast<HWND>(j);
-    const Escondida esta = IsIconic(janela) ? Escondida::minimizada : oculta(janela) ? Escondida::oculta : Escondida::nao;
-    if (esta == Escondida::nao) continue;
-    if (como == Escondida::nao) como = esta;
+    if (comoEsta(janela) == Escondida::nao) continue;
     // Asynchronous: a browser that does not answer cannot hold the watchman.
     // Bringing a window forward also takes Windows to its virtual desktop.
     ShowWindowAsync(janela, IsIconic(janela) ? SW_RESTORE : SW_SHOW);
     SetForegroundWindow(janela);
   }
-  return como;
 }
 
 double segundosAgora() { return static_cast<double>(GetTickCount64()) / 1000.0; }

@@ -1,0 +1,322 @@
+#include "vigia_decisao.h"
+
+#include "linha_comando.h"
+#include "opcoes.h"
+#include "texto.h"
+
+namespace {
+
+std::vector<std::string> dividir(const std::string& linha) { return argumentosDaLinha(u"\"v\" " + paraUtf16(linha)); }
+
+bool mesmaPagina(const std::string& modo, const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  const Abertura x = lerOpcoes(modo, a), y = lerOpcoes(modo, b);
+  return x.endereco == y.endereco && x.emQuiosque == y.emQuiosque;
+}
+
+bool terminal(Mudanca m) { return m != Mudanca::nenhuma && m != Mudanca::novosArgumentos; }
+
+Tela tela(bool ligada) { return ligada ? Tela::ligada : Tela::desligada; }
+
+Decisao passo(Passo p) {
+  Decisao d;
+  d.passo = p;
+  return d;
+}
+
+// What a look finds: the package to be taken (`pacote`), the file at the
+// path (`atual`) and the change, against the package as last seen. While an
+// install runs, nothing. A file whose successor never took over counts as
+// its own until another comes: tried at every look, it would write 1005 a
+// few times a minute.
+Mudanca verMudanca(EstadoDoVigia& e, const Leitura& l, Pacote& pacote, IdentidadeArquivo& atual) {
+  pacote = l.instalando ? e.pacote : pacoteVisto(l.pacote, e.pacote);
+  if (!l.instalando) e.lido = l.arquivo;
+  atual = l.instalando ? e.arquivo : e.lido;
+  const IdentidadeArquivo& meu = e.recusado.existe && mesmoArquivo(e.recusado, atual) ? atual : e.arquivo;
+  return mudancaInstalada(meu, atual, e.pacote, pacote, l.instalando, e.modo);
+}
+
+// The kiosk is closed and started afresh once nobody uses the PC, when its
+// page is of older arguments; otherwise it is followed on.
+Decisao seguirNoAr(EstadoDoVigia& e, const Fato& f, Decisao d) {
+  if (reabrirAgora(e.paginaAntiga, f.agora, f.ultimaEntrada)) {
+    e.quiosqueNoAr = false;
+    d.tela = Tela::desligada;
+    d.passo = Passo::fecharEAbrir;
+  } else {
+    d.passo = Passo::acompanhar;
+  }
+  return d;
+}
+
+// After a look that changed nothing to be acted on: the run or the wait goes on.
+Decisao seguir(EstadoDoVigia& e, const Fato& f, Decisao d) {
+  if (e.fase == Fase::noAr) return seguirNoAr(e, f, d);
+  d.passo = Passo::esperar;
+  return d;
+}
+
+// A look at the package and the watchman's own file, when one is due. New
+// arguments are taken at once for the next start; a change that ends the
+// watchman is looked at again a moment later.
+Decisao olhar(EstadoDoVigia& e, const Fato& f, Decisao d) {
+  if (f.agora < e.proximaOlhada) return seguir(e, f, d);
+  e.proximaOlhada = f.agora + kRevisao / 1000.0;
+  Pacote agora;
+  IdentidadeArquivo atual;
+  const Mudanca m = verMudanca(e, f.leitura, agora, atual);
+  if (m != Mudanca::removido) e.removidoDesde = -1;
+  if (terminal(m)) {
+    e.aConfirmar = m;
+    e.vistoAntes = atual;
+    d.passo = Passo::confirmar;
+    return d;
+  }
+  e.pacote = agora;
+  if (m == Mudanca::novosArgumentos) {
+    const std::vector<std::string> novos = dividir(agora.argumentos);
+    e.paginaAntiga = e.paginaAntiga || !mesmaPagina(e.modo, e.argumentos, novos);
+    e.argumentos = novos;
+    d.registros.push_back(eventoDeNovosArgumentos(agora.argumentos));
+  }
+  d.tela = tela(telaLigada(e.quiosqueNoAr, e.pacote));
+  return seguir(e, f, d);
+}
+
+// A change that ends this watchman, confirmed: its end alone, or its
+// successor started from the new file (this profile's kiosk closed first
+// for another edition's). The successor gets the page the kiosk shows as
+// its own; arguments not yet applied, it reads from the package as still
+// to come.
+Decisao passarAVez(EstadoDoVigia& e, Mudanca m, Decisao d) {
+  const bool noAr = e.fase == Fase::noAr;
+  e.quiosqueNoAr = false;
+  d.tela = Tela::desligada;
+  switch (m) {
+    case Mudanca::semVigia:
+      d.registros.push_back(eventoSemVigia(e.arquivo.versao));
+      d.abrirSeNaoHouver = true;
+      d.passo = Passo::terminar;
+      return d;
+    case Mudanca::removido:
+      d.registros.push_back(eventoDeRemocao(e.arquivo.versao, e.caminho));
+      d.passo = Passo::terminar;
+      return d;
+    case Mudanca::trocarEdicao:
+      d.fecharQuiosque = true;
+      d.sucessor = e.pacote.edicao;
+      d.registros.push_back(eventoDeOutraEdicao(e.modo, e.pacote.edicao, e.arquivo.versao, e.novo.versao));
+      break;
+    default:
+      d.sucessor = e.modo;
+      d.registros.push_back(eventoDeNovaVersao(e.arquivo.versao, e.novo.versao, e.caminho));
+      break;
+  }
+  d.entregar = comMarca(noAr ? e.abertos : e.argumentos);
+  d.passo = Passo::passarAVez;
+  return d;
+}
+
+Decisao confirmar(EstadoDoVigia& e, const Fato& f) {
+  Pacote depois;
+  IdentidadeArquivo revisto;
+  const Mudanca m = e.aConfirmar;
+  e.aConfirmar = Mudanca::nenhuma;
+  const bool confirmada = verMudanca(e, f.leitura, depois, revisto) == m && mesmaLeitura(e.vistoAntes, revisto);
+  e.pacote = depois;  // the edition a successor is of, among the rest
+  if (confirmada && m == Mudanca::removido && e.removidoDesde < 0) e.removidoDesde = f.agora;
+  if (!confirmada || !agirJa(m, e.removidoDesde, f.agora)) return seguir(e, f, {});
+  e.novo = revisto;
+  return passarAVez(e, m, {});
+}
+
+// A wait between starts of `espera` seconds, or the next start at once.
+Decisao esperarOuAbrir(EstadoDoVigia& e, const Fato& f, Decisao d, bool semNavegador) {
+  if (e.espera > 0) {
+    e.fase = Fase::esperando;
+    e.esperaAte = f.agora + e.espera;
+    e.semNavegador = semNavegador;
+    d.passo = Passo::esperar;
+  } else {
+    e.fase = Fase::abrindo;
+    d.passo = Passo::abrir;
+  }
+  return d;
+}
+
+// The kiosk went away: a person's close starts it again at once; a failure
+// is recorded (within the hour's quota) and backs off.
+Decisao acabou(EstadoDoVigia& e, const Fato& f, Decisao d) {
+  const FimDaEspera& fim = f.fim;
+  e.quiosqueNoAr = false;
+  d.tela = Tela::desligada;
+  const Queda queda = comoAcabou(fim, entradaDePessoa(e.inicio, f.agora, f.ultimaEntrada));
+  // On the kiosk's profile, yet no window within the bound: a start
+  // handed to it would be lost too.
+  d.encerrar = encerrarAntesDeAbrir(fim);
+  const double duracao = e.processo ? f.agora - e.inicio : 0;
+  const int anterior = e.espera;
+  e.espera = esperaAposExecucao(queda, duracao, fim.mostrouJanela, e.espera);
+  e.falhas = e.espera > 0 ? e.falhas + 1 : 0;
+  if (queda == Queda::fechadoPorPessoa) {
+    d.registros.push_back(eventoDeFechamento(duracao));
+  } else {
+    const RegistroDaQueda registro = registrarQueda(e.cota, f.agora);
+    if (registro.aviso) d.registros.push_back(eventoDeSaida(fim, e.processo, duracao, e.espera));
+    if (registro.resumo) d.registros.push_back(eventoDeQuedasNaHora(registro.quedasNaHora));
+  }
+  if (chegouAoLimite(anterior, e.espera)) d.registros.push_back(eventoDeFalhas(e.falhas, e.espera));
+  return esperarOuAbrir(e, f, d, false);
+}
+
+Decisao comecar(EstadoDoVigia& e) {
+  Decisao d = passo(Passo::abrir);
+  d.pedirReinicio = true;
+  d.registros.push_back(eventoDeInicio(e.modo, e.argumentos, e.versao, e.usuario));
+  e.fase = Fase::abrindo;
+  return d;
+}
+
+// A start made. No browser, or one that cannot start (an update swapping
+// its file): a failed run at once, tried again with the back-off. A browser
+// that never showed up: a run that failed at once.
+Decisao aberto(EstadoDoVigia& e, const Fato& f) {
+  Decisao d;
+  e.fase = Fase::abrindo;
+  e.inicio = f.desde;
+  e.processo = f.processo;
+  e.navegador = f.lancamento.navegador;
+  const Lancamento& feito = f.lancamento;
+  if (f.adotado) {  // back already, by hand or before a hand-over
+    e.ultimoErro = 0;
+    e.fase = Fase::noAr;
+    d.passo = Passo::acompanhar;
+    return d;
+  }
+  // With no browser, no profile was prepared: that says nothing of it.
+  if (feito.desfecho != Desfecho::semNavegador && registrarPerfilNaoPublico(feito.erroPerfil, e.perfilAvisado))
+    d.registros.push_back(eventoDePerfilNaoPublico(e.perfil, feito.erroPerfil));
+  if (feito.desfecho != Desfecho::iniciado) {
+    const int anterior = e.espera;
+    e.espera = esperaAposExecucao(Queda::falhou, 0, false, e.espera);
+    ++e.falhas;
+    const bool semNavegador = feito.desfecho == Desfecho::semNavegador;
+    const unsigned id = semNavegador ? kEventoSemNavegador : kEventoNaoAbriu;
+    if (id != e.ultimoErro)
+      d.registros.push_back(semNavegador ? eventoSemNavegador(e.modo, feito.endereco, e.espera)
+                                         : eventoDeFalhaAoAbrir(feito.navegador, feito.erro, e.espera));
+    e.ultimoErro = id;
+    if (chegouAoLimite(anterior, e.espera)) d.registros.push_back(eventoDeFalhas(e.falhas, e.espera));
+    return esperarOuAbrir(e, f, d, semNavegador);
+  }
+  e.ultimoErro = 0;
+  e.paginaAntiga = false;
+  if (e.abertos != e.argumentos) {
+    // Windows' restart after a crash starts with what the kiosk shows.
+    e.abertos = e.argumentos;
+    d.pedirReinicio = true;
+  }
+  if (!e.processo) {
+    Fato nada = f;
+    nada.fim = FimDaEspera{};
+    return acabou(e, nada, d);
+  }
+  e.fase = Fase::noAr;
+  d.passo = Passo::acompanhar;
+  return d;
+}
+
+}  // namespace
+
+std::vector<std::string> comMarca(const std::vector<std::string>& argumentos) {
+  std::vector<std::string> marcados = {kReiniciado};
+  marcados.insert(marcados.end(), argumentos.begin(), argumentos.end());
+  return marcados;
+}
+
+EstadoDoVigia estadoInicial(const std::string& modo, const std::vector<std::string>& proprios, bool reiniciado,
+                            const Pacote& pacote, const std::string& caminho, const IdentidadeArquivo& arquivo) {
+  EstadoDoVigia e;
+  e.modo = modo;
+  e.pacote = pacote;
+  e.caminho = caminho;
+  e.arquivo = e.lido = arquivo;
+  // Started again by Windows or by the watchman it replaces: those
+  // arguments are what the kiosk shows, but the package may have installed
+  // others, or this edition in place of another, since.
+  e.doPacote = reiniciado && argumentosDoPacote(pacote, modo);
+  e.argumentos = e.doPacote ? dividir(pacote.argumentos) : proprios;
+  e.abertos = proprios;  // the page of a kiosk already up
+  e.paginaAntiga = !mesmaPagina(modo, e.argumentos, proprios);
+  return e;
+}
+
+Decisao decidir(EstadoDoVigia& e, const Fato& f) {
+  switch (f.o) {
+    case Ocorrido::inicio:
+      // Restart Manager closes a watchman without a word about the edition
+      // that replaces it, and one of another edition that took its names
+      // back after a slow hand-over would guard on beside this one.
+      return e.doPacote ? passo(Passo::pararOutrasEdicoes) : comecar(e);
+    case Ocorrido::outrasParadas:
+      // The package now says no watchman: the kiosk is left open, and
+      // ended with the session.
+      if (!e.pacote.vigia) {
+        Decisao d = passo(Passo::terminar);
+        d.abrirSeNaoHouver = true;
+        d.registros.push_back(eventoSemVigia(e.arquivo.versao));
+        return d;
+      }
+      return comecar(e);
+    case Ocorrido::aberto:
+      return aberto(e, f);
+    case Ocorrido::janelaMostrada: {
+      e.quiosqueNoAr = true;
+      Decisao d = passo(Passo::acompanhar);
+      d.tela = tela(telaLigada(true, e.pacote));
+      d.registros.push_back(
+          eventoDeAbertura(e.navegador, e.processo, lerOpcoes(e.modo, e.abertos).endereco, f.agora - e.inicio));
+      return d;
+    }
+    case Ocorrido::olhada: {
+      Decisao d;
+      if (e.fase == Fase::noAr) {
+        // Said once each time it goes away, however long the shell keeps it.
+        d.restaurar = f.escondida != Escondida::nao;
+        if (registrarVolta(f.escondida, e.escondida)) d.registros.push_back(eventoDeVolta(f.escondida, e.processo));
+      }
+      return olhar(e, f, d);
+    }
+    case Ocorrido::confirmacao:
+      return confirmar(e, f);
+    case Ocorrido::navegadorAcabou:
+      return acabou(e, f, {});
+    case Ocorrido::esperaCumprida:
+    case Ocorrido::navegadorDeVolta:
+      return passo(Passo::abrir);
+    case Ocorrido::fechado:
+      // New arguments and nobody at the PC: the kiosk starts again on them.
+      e.espera = 0;
+      return passo(Passo::abrir);
+    case Ocorrido::passagem:
+      if (f.assumiu) return passo(Passo::terminar);
+      // Nobody took over: better this watchman, on its own edition, than none.
+      e.recusado = e.novo;
+      if (!f.retomou) return passo(Passo::terminar);
+      if (e.fase == Fase::noAr) e.espera = 0;
+      return passo(Passo::abrir);
+    case Ocorrido::parar: {
+      Decisao d = passo(Passo::terminar);
+      d.tela = Tela::desligada;
+      d.registros.push_back(eventoDeParada(e.modo));
+      return d;
+    }
+    case Ocorrido::fimDaSessao: {
+      // Nothing is written on the way out of a session: it is never held up.
+      Decisao d = passo(Passo::terminar);
+      d.tela = Tela::desligada;
+      return d;
+    }
+  }
+  return passo(Passo::terminar);
+}

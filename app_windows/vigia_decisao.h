@@ -1,0 +1,145 @@
+#ifndef VESTRANO_VIGIA_DECISAO_H_
+#define VESTRANO_VIGIA_DECISAO_H_
+
+// The watchman as one decision: what happened, with the watchman's state,
+// the clock and the last input, gives what to do. The platform's steps
+// (vigia_passos.h) do it and say what happened next. Every rule is a row
+// of decidir; docs/arquitetura.md keeps them as a table.
+
+#include <string>
+#include <vector>
+
+#include "lancador.h"
+#include "vigia.h"
+
+// What the watchman found of the package and of its own file at a look.
+// While an install runs, nothing else is read: the key may be half written.
+struct Leitura {
+  bool instalando = false;
+  Pacote pacote;
+  IdentidadeArquivo arquivo;  // the file at the watchman's path now
+};
+
+// What happened.
+enum class Ocorrido {
+  inicio,            // the watchman holds its names
+  outrasParadas,     // the other editions' watchmen and kiosks are gone
+  aberto,            // a start was made: `lancamento`, `processo` (0: none showed up), `adotado`
+  janelaMostrada,    // the kiosk's first window is up
+  olhada,            // a look is due: `leitura`, and in a run `escondida`
+  confirmacao,       // the second look at a change, a moment after the first: `leitura`
+  navegadorAcabou,   // the kiosk went away: `fim`
+  esperaCumprida,    // the wait between starts ran its length
+  navegadorDeVolta,  // in a wait after no browser was found, one is there
+  fechado,           // the kiosk was closed to start afresh
+  passagem,          // the hand-over ended: `assumiu`, else `retomou`
+  parar,             // "parar" came
+  fimDaSessao,       // the session ends
+};
+
+struct Fato {
+  Ocorrido o = Ocorrido::inicio;
+  double agora = 0;          // seconds on the steady clock
+  double ultimaEntrada = 0;  // a person's last input, on that clock
+  // aberto
+  Lancamento lancamento = {Desfecho::iniciado, "", "", "", "", {}};
+  unsigned long processo = 0;
+  bool adotado = false;  // a kiosk was up already: nothing was started
+  double desde = 0;      // when the start began
+  // navegadorAcabou
+  FimDaEspera fim;
+  // olhada, confirmacao
+  Leitura leitura;
+  Escondida escondida = Escondida::nao;
+  // passagem
+  bool assumiu = false;
+  bool retomou = false;
+};
+
+// Where the watchman is.
+enum class Fase { inicio, abrindo, noAr, esperando };
+
+struct EstadoDoVigia {
+  // Who it is.
+  std::string modo;
+  std::string caminho;         // its own file, as it was started
+  std::string perfil;          // the kiosk's profile folder, absolute
+  std::string versao;          // its own version, for 1000
+  std::string usuario;         // for 1000
+  IdentidadeArquivo arquivo;   // its file at start
+  bool doPacote = false;       // started again and took its edition's arguments from the package
+  // What it opens.
+  std::vector<std::string> argumentos;  // what the next start opens
+  std::vector<std::string> abertos;     // what the kiosk that is up was opened with
+  bool paginaAntiga = false;            // the kiosk up shows a page of older arguments
+  // What it saw.
+  Pacote pacote;                 // as last seen
+  IdentidadeArquivo lido;        // its path's file as the last look read it
+  IdentidadeArquivo recusado;    // a file handed over to in vain: not tried again
+  IdentidadeArquivo novo;        // the file being handed over to
+  double proximaOlhada = 0;
+  double removidoDesde = -1;     // when file and package were first seen gone
+  Mudanca aConfirmar = Mudanca::nenhuma;
+  IdentidadeArquivo vistoAntes;  // the file as the first look at that change read it
+  // The run.
+  Fase fase = Fase::inicio;
+  double inicio = 0;
+  unsigned long processo = 0;
+  std::string navegador;
+  bool quiosqueNoAr = false;
+  bool perfilAvisado = false;
+  Escondida escondida = Escondida::nao;
+  // The row of failures and the wait between starts.
+  int espera = 0;
+  int falhas = 0;
+  unsigned ultimoErro = 0;  // 3001 or 3002, said once per row
+  CotaDeQuedas cota;
+  double esperaAte = 0;
+  bool semNavegador = false;
+};
+
+// The state of a watchman that starts: `proprios` are its arguments without
+// the restart key; a restarted one takes its own edition's arguments from
+// the package, none at all included.
+EstadoDoVigia estadoInicial(const std::string& modo, const std::vector<std::string>& proprios, bool reiniciado,
+                            const Pacote& pacote, const std::string& caminho, const IdentidadeArquivo& arquivo);
+
+// What the platform does next, and so what it reports next.
+enum class Passo {
+  pararOutrasEdicoes,  // stop the other editions' watchmen, close their kiosks
+  abrir,               // start the kiosk on `argumentos`, or take the one that is up
+  acompanhar,          // follow the kiosk `processo`
+  esperar,             // wait until `esperaAte`, looking when due
+  confirmar,           // look again a moment later
+  fecharEAbrir,        // close the kiosk
+  passarAVez,          // start the new file and follow it until it took over or failed
+  terminar,            // end
+};
+
+enum class Tela { igual, ligada, desligada };
+
+struct Decisao {
+  std::vector<Evento> registros;
+  Tela tela = Tela::igual;
+  bool restaurar = false;      // bring the kiosk's hidden windows back
+  bool encerrar = false;       // end `processo`: on the profile, yet never showed a window
+  bool pedirReinicio = false;  // register the restart by Windows with `abertos`
+  Passo passo = Passo::terminar;
+  bool abrirSeNaoHouver = false;  // terminar: start the kiosk, unwatched, when none is up
+  bool fecharQuiosque = false;    // passarAVez: close this profile's kiosk first
+  std::string sucessor;           // passarAVez: the successor's edition
+  std::vector<std::string> entregar;  // passarAVez: its arguments
+};
+
+// How long a change an installer made is looked at again before it is acted on.
+constexpr unsigned kConfirmacao = 1000;
+// Window events are the fast path; a look at this interval catches one that
+// never came, a minimised kiosk, and what an installer did.
+constexpr unsigned kRevisao = 10000;
+
+Decisao decidir(EstadoDoVigia& estado, const Fato& fato);
+
+// The arguments that a successor or Windows' restart is started with.
+std::vector<std::string> comMarca(const std::vector<std::string>& argumentos);
+
+#endif  // VESTRANO_VIGIA_DECISAO_H_

@@ -1,0 +1,474 @@
+#include "vigia_decisao.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Ids = std::vector<unsigned>;
+
+Ids ids(const Decisao& d) {
+  Ids r;
+  for (const Evento& e : d.registros) r.push_back(e.id);
+  return r;
+}
+
+Pacote pacote(const char* edicao, const char* argumentos, bool vigia = true, bool tela = true) {
+  Pacote p;
+  p.instalado = edicao != nullptr;
+  if (edicao) p.edicao = edicao;
+  p.temArgumentos = argumentos != nullptr;
+  if (argumentos) p.argumentos = argumentos;
+  p.vigia = vigia;
+  p.tela = tela;
+  return p;
+}
+
+IdentidadeArquivo arquivo(unsigned long long tamanho, unsigned long long escrita, const char* versao) {
+  IdentidadeArquivo a;
+  a.existe = true;
+  a.tamanho = tamanho;
+  a.escrita = escrita;
+  a.versao = versao;
+  return a;
+}
+
+const IdentidadeArquivo kMeu = arquivo(1000, 5, "1.0.0.0");
+const IdentidadeArquivo kNovo = arquivo(1200, 9, "1.1.0.0");
+
+// A watchman of the totem edition, its clock and a person's last input in
+// its hands, fed what happened one at a time.
+struct Roteiro {
+  EstadoDoVigia e;
+  double agora = 1000;
+  double entrada = 0;  // nobody touched the PC
+
+  explicit Roteiro(const Pacote& p = pacote("totem", "totem loja-12"), std::vector<std::string> proprios = {"totem", "loja-12"},
+                   bool reiniciado = false)
+      : e(estadoInicial("totem", proprios, reiniciado, p, "C:\\Vestrano\\Vestrano-Vigia.exe", kMeu)) {}
+
+  Fato fato(Ocorrido o) const {
+    Fato f;
+    f.o = o;
+    f.agora = agora;
+    f.ultimaEntrada = entrada;
+    return f;
+  }
+  Decisao dar(const Fato& f) { return decidir(e, f); }
+  Decisao dar(Ocorrido o) { return dar(fato(o)); }
+
+  // A start that gave a kiosk with process 42, and its first window.
+  void noAr() {
+    dar(Ocorrido::inicio);
+    dar(aberto(Desfecho::iniciado, 42));
+    dar(Ocorrido::janelaMostrada);
+  }
+  Fato aberto(Desfecho desfecho, unsigned long processo, const char* erroPerfil = "") const {
+    Fato f = fato(Ocorrido::aberto);
+    f.lancamento.desfecho = desfecho;
+    f.lancamento.erroPerfil = erroPerfil;
+    f.processo = processo;
+    f.desde = agora;
+    return f;
+  }
+  Fato acabou(bool janela, bool terminou, unsigned long status) const {
+    Fato f = fato(Ocorrido::navegadorAcabou);
+    f.fim.acontecimento = Acontecimento::fimDoNavegador;
+    f.fim.mostrouJanela = janela;
+    f.fim.terminou = terminou;
+    f.fim.status = status;
+    return f;
+  }
+  Fato olhada(const Pacote& p, const IdentidadeArquivo& a = kMeu, Escondida escondida = Escondida::nao,
+              bool instalando = false) const {
+    Fato f = fato(Ocorrido::olhada);
+    f.leitura = {instalando, p, a};
+    f.escondida = escondida;
+    return f;
+  }
+  Fato confirmacao(const Pacote& p, const IdentidadeArquivo& a) const {
+    Fato f = olhada(p, a);
+    f.o = Ocorrido::confirmacao;
+    return f;
+  }
+};
+
+}  // namespace
+
+TEST(DecisaoDoVigia, OInicio) {
+  {
+    Roteiro r;
+    const Decisao d = r.dar(Ocorrido::inicio);
+    EXPECT_EQ(d.passo, Passo::abrir);
+    EXPECT_TRUE(d.pedirReinicio);
+    EXPECT_EQ(ids(d), Ids{kEventoInicio});
+  }
+  {
+    // Restarted after an install: the other editions go first; the
+    // package's VIGIA=0 then leaves the kiosk open and ends.
+    Roteiro r(pacote("totem", "totem loja-47", false), {"totem", "loja-12"}, true);
+    EXPECT_EQ(r.e.argumentos, (std::vector<std::string>{"totem", "loja-47"}));
+    EXPECT_EQ(r.dar(Ocorrido::inicio).passo, Passo::pararOutrasEdicoes);
+    const Decisao d = r.dar(Ocorrido::outrasParadas);
+    EXPECT_EQ(d.passo, Passo::terminar);
+    EXPECT_TRUE(d.abrirSeNaoHouver);
+    EXPECT_EQ(ids(d), Ids{kEventoSemVigia});
+  }
+  {
+    Roteiro r(pacote("totem", "totem loja-47"), {"totem", "loja-12"}, true);
+    r.dar(Ocorrido::inicio);
+    const Decisao d = r.dar(Ocorrido::outrasParadas);
+    EXPECT_EQ(d.passo, Passo::abrir);
+    EXPECT_EQ(ids(d), Ids{kEventoInicio});
+  }
+}
+
+TEST(DecisaoDoVigia, CadaInicioDoQuiosque) {
+  const struct {
+    const char* nome;
+    Desfecho desfecho;
+    unsigned long processo;
+    const char* erroPerfil;
+    Passo passo;
+    Ids registros;
+  } casos[] = {
+      {"a kiosk", Desfecho::iniciado, 42, "", Passo::acompanhar, {}},
+      {"a kiosk on a profile that stays private", Desfecho::iniciado, 42, "negado", Passo::acompanhar,
+       {kEventoPerfilNaoPublico}},
+      {"no browser: its profile says nothing", Desfecho::semNavegador, 0, "negado", Passo::esperar,
+       {kEventoSemNavegador}},
+      {"a browser that cannot start", Desfecho::falhou, 0, "", Passo::esperar, {kEventoNaoAbriu}},
+      {"started, never showed up", Desfecho::iniciado, 0, "", Passo::esperar, {kEventoSaiu}},
+  };
+  for (const auto& c : casos) {
+    Roteiro r;
+    r.dar(Ocorrido::inicio);
+    const Decisao d = r.dar(r.aberto(c.desfecho, c.processo, c.erroPerfil));
+    EXPECT_EQ(d.passo, c.passo) << c.nome;
+    EXPECT_EQ(ids(d), c.registros) << c.nome;
+    if (c.passo == Passo::esperar) {
+      EXPECT_EQ(r.e.esperaAte, r.agora + 2) << c.nome;
+    }
+  }
+}
+
+TEST(DecisaoDoVigia, UmErroDeInicioEDitoUmaVezPorSequencia) {
+  Roteiro r;
+  r.dar(Ocorrido::inicio);
+  Ids todos;
+  for (int i = 0; i < 10; ++i) {
+    const Decisao d = r.dar(r.aberto(Desfecho::semNavegador, 0));
+    for (const unsigned id : ids(d)) todos.push_back(id);
+    EXPECT_TRUE(r.e.semNavegador);
+    r.agora = r.e.esperaAte;
+    EXPECT_EQ(r.dar(Ocorrido::esperaCumprida).passo, Passo::abrir);
+  }
+  // 2, 4, ... 256, 300: the cap reached at the ninth.
+  EXPECT_EQ(todos, (Ids{kEventoSemNavegador, kEventoFalhando}));
+  EXPECT_EQ(r.e.espera, kEsperaMaxima);
+  // Another error, then a kiosk: each said again.
+  EXPECT_EQ(ids(r.dar(r.aberto(Desfecho::falhou, 0))), Ids{kEventoNaoAbriu});
+  r.dar(r.aberto(Desfecho::iniciado, 42));
+  EXPECT_EQ(ids(r.dar(r.aberto(Desfecho::semNavegador, 0))), Ids{kEventoSemNavegador});
+}
+
+TEST(DecisaoDoVigia, OQuiosqueQueSeMostra) {
+  const struct {
+    Pacote pacote;
+    Tela tela;
+  } casos[] = {{pacote("totem", "totem loja-12"), Tela::ligada},
+               {pacote("totem", "totem loja-12", true, false), Tela::desligada},
+               {pacote(nullptr, nullptr), Tela::ligada}};
+  for (const auto& c : casos) {
+    Roteiro r(c.pacote);
+    r.dar(Ocorrido::inicio);
+    r.dar(r.aberto(Desfecho::iniciado, 42));
+    r.agora += 3.5;
+    const Decisao d = r.dar(Ocorrido::janelaMostrada);
+    EXPECT_EQ(d.passo, Passo::acompanhar);
+    EXPECT_EQ(d.tela, c.tela);
+    ASSERT_EQ(ids(d), Ids{kEventoAberto});
+    EXPECT_EQ(d.registros[0].textos[1], "42");
+    EXPECT_EQ(d.registros[0].textos[2], "https://loja-12.vestrano.com.br/totem");
+    EXPECT_EQ(d.registros[0].textos[3], "3.5");
+  }
+}
+
+TEST(DecisaoDoVigia, ComoOQuiosqueAcaba) {
+  constexpr unsigned long kFalha = 0xC0000005;
+  const struct {
+    const char* nome;
+    double duracao;
+    double entradaAntesDoFim;  // negative: none in this run
+    bool janela, terminou;
+    unsigned long status;
+    Passo passo;
+    Ids registros;
+    bool encerrar;
+  } casos[] = {
+      {"a person's close", 30, 2, true, true, 0, Passo::abrir, {kEventoFechado}, false},
+      {"a person's close, the browser left with no window", 30, 2, true, false, kStatusDesconhecido, Passo::abrir,
+       {kEventoFechado}, false},
+      // On a kiosk in use there always is input since its start.
+      {"a clean end long after the last input", 30, 20, true, true, 0, Passo::esperar, {kEventoSaiu}, false},
+      {"a crash just after input", 30, 1, true, true, kFalha, Passo::esperar, {kEventoSaiu}, false},
+      {"a clean end, nobody there", 30, -1, true, true, 0, Passo::esperar, {kEventoSaiu}, false},
+      {"a crash after a long run", 600, -1, true, true, kFalha, Passo::abrir, {kEventoSaiu}, false},
+      {"no window in time, still on the profile", 60, -1, false, false, kStatusDesconhecido, Passo::esperar,
+       {kEventoSaiu}, true},
+      {"no window, ended", 5, -1, false, true, 1, Passo::esperar, {kEventoSaiu}, false},
+  };
+  for (const auto& c : casos) {
+    Roteiro r;
+    r.noAr();
+    r.agora += c.duracao;
+    r.entrada = c.entradaAntesDoFim < 0 ? 0 : r.agora - c.entradaAntesDoFim;
+    const Decisao d = r.dar(r.acabou(c.janela, c.terminou, c.status));
+    EXPECT_EQ(d.passo, c.passo) << c.nome;
+    EXPECT_EQ(ids(d), c.registros) << c.nome;
+    EXPECT_EQ(d.encerrar, c.encerrar) << c.nome;
+    EXPECT_EQ(d.tela, Tela::desligada) << c.nome;
+    EXPECT_FALSE(r.e.quiosqueNoAr) << c.nome;
+  }
+}
+
+TEST(DecisaoDoVigia, QuedasSemFimTemCotaERecuo) {
+  Roteiro r;
+  r.noAr();
+  Ids todos;
+  for (int i = 0; i < 20; ++i) {
+    r.agora += 1;
+    Decisao d = r.dar(r.acabou(true, true, 0xC0000005));
+    for (const unsigned id : ids(d)) todos.push_back(id);
+    // The clock does not follow the back-off: twenty falls in an hour.
+    if (d.passo == Passo::esperar) d = r.dar(Ocorrido::esperaCumprida);
+    ASSERT_EQ(d.passo, Passo::abrir);
+    r.dar(r.aberto(Desfecho::iniciado, 42));
+  }
+  // Twelve 2001s in the hour, then one 3004; the back-off reaches its cap once.
+  EXPECT_EQ(std::count(todos.begin(), todos.end(), kEventoSaiu), kAvisosPorHora);
+  EXPECT_EQ(std::count(todos.begin(), todos.end(), kEventoQuedasNaHora), 1);
+  EXPECT_EQ(std::count(todos.begin(), todos.end(), kEventoFalhando), 1);
+  EXPECT_EQ(r.e.espera, kEsperaMaxima);
+}
+
+TEST(DecisaoDoVigia, UmaVoltaPorEscondida) {
+  Roteiro r;
+  r.noAr();
+  const struct {
+    Escondida escondida;
+    bool restaurar, registrar;
+  } olhadas[] = {
+      {Escondida::oculta, true, true},
+      {Escondida::oculta, true, false},  // the shell keeps it: one hiding
+      {Escondida::nao, false, false},
+      {Escondida::minimizada, true, true},
+      {Escondida::minimizada, true, true},  // restored, then minimised again
+  };
+  for (const auto& o : olhadas) {
+    r.agora += 10;
+    const Decisao d = r.dar(r.olhada(r.e.pacote, kMeu, o.escondida));
+    EXPECT_EQ(d.restaurar, o.restaurar);
+    EXPECT_EQ(ids(d), o.registrar ? Ids{kEventoDeVolta} : Ids{});
+    EXPECT_EQ(d.passo, Passo::acompanhar);
+  }
+}
+
+TEST(DecisaoDoVigia, NovosArgumentosEsperamOPcParado) {
+  Roteiro r;
+  r.noAr();
+  r.agora += 10;
+  r.entrada = r.agora - 1;
+  Decisao d = r.dar(r.olhada(pacote("totem", "totem loja-47")));
+  EXPECT_EQ(ids(d), Ids{kEventoNovosArgumentos});
+  EXPECT_EQ(d.passo, Passo::acompanhar);  // someone is using it
+  EXPECT_EQ(r.e.argumentos, (std::vector<std::string>{"totem", "loja-47"}));
+  EXPECT_EQ(r.e.abertos, (std::vector<std::string>{"totem", "loja-12"}));
+  // A look before the next is due reads nothing, but the quiet is seen.
+  r.agora += 1;
+  r.entrada = r.agora - kOciosoParaReabrir;
+  d = r.dar(r.olhada(pacote("totem", "totem loja-99")));
+  EXPECT_EQ(ids(d), Ids{});
+  EXPECT_EQ(d.passo, Passo::fecharEAbrir);
+  EXPECT_EQ(d.tela, Tela::desligada);
+  EXPECT_EQ(r.dar(Ocorrido::fechado).passo, Passo::abrir);
+  d = r.dar(r.aberto(Desfecho::iniciado, 43));
+  EXPECT_TRUE(d.pedirReinicio);
+  EXPECT_EQ(r.e.abertos, (std::vector<std::string>{"totem", "loja-47"}));
+  // The same page in another line: nothing to reopen.
+  r.dar(Ocorrido::janelaMostrada);
+  r.agora += 20;
+  d = r.dar(r.olhada(pacote("totem", "totem  loja-47")));
+  EXPECT_EQ(ids(d), Ids{kEventoNovosArgumentos});
+  EXPECT_EQ(d.passo, Passo::acompanhar);
+}
+
+TEST(DecisaoDoVigia, UmaMudancaSoComOMesmoArquivoNasDuasOlhadas) {
+  const Pacote totem = pacote("totem", "totem loja-12");
+  const struct {
+    const char* nome;
+    Pacote pacote;
+    IdentidadeArquivo primeira, segunda;
+    Passo passo;
+    Ids registros;
+  } casos[] = {
+      {"a new file", totem, kNovo, kNovo, Passo::passarAVez, {kEventoNovaVersao}},
+      {"a file still being written", totem, kNovo, arquivo(1300, 10, "1.1.0.0"), Passo::acompanhar, {}},
+      {"its version read on one look only", totem, arquivo(1200, 9, ""), kNovo, Passo::acompanhar, {}},
+      {"another edition", pacote("balanca", nullptr), kNovo, kNovo, Passo::passarAVez, {kEventoOutraEdicao}},
+      {"VIGIA=0 with a new file", pacote("totem", "totem loja-12", false), kNovo, kNovo, Passo::terminar,
+       {kEventoSemVigia}},
+  };
+  for (const auto& c : casos) {
+    Roteiro r;
+    r.noAr();
+    r.agora += 10;
+    EXPECT_EQ(r.dar(r.olhada(c.pacote, c.primeira)).passo, Passo::confirmar) << c.nome;
+    r.agora += 1;
+    const Decisao d = r.dar(r.confirmacao(c.pacote, c.segunda));
+    EXPECT_EQ(d.passo, c.passo) << c.nome;
+    EXPECT_EQ(ids(d), c.registros) << c.nome;
+  }
+}
+
+TEST(DecisaoDoVigia, NadaMudaDuranteUmaInstalacao) {
+  Roteiro r;
+  r.noAr();
+  r.agora += 10;
+  const Decisao d = r.dar(r.olhada(pacote(nullptr, nullptr), IdentidadeArquivo{}, Escondida::nao, true));
+  EXPECT_EQ(d.passo, Passo::acompanhar);
+  EXPECT_EQ(ids(d), Ids{});
+}
+
+TEST(DecisaoDoVigia, APassagemLevaAPaginaDoQuiosqueEOQueFalta) {
+  // New arguments not yet applied (someone at the PC), then a new file.
+  Roteiro r;
+  r.noAr();
+  r.agora += 10;
+  r.entrada = r.agora;
+  const Pacote novos = pacote("totem", "totem loja-47");
+  r.dar(r.olhada(novos));
+  r.agora += 10;
+  r.entrada = r.agora;
+  r.dar(r.olhada(novos, kNovo));
+  const Decisao d = r.dar(r.confirmacao(novos, kNovo));
+  ASSERT_EQ(d.passo, Passo::passarAVez);
+  EXPECT_EQ(d.entregar, (std::vector<std::string>{kReiniciado, "totem", "loja-12"}));
+  EXPECT_EQ(d.sucessor, "totem");
+  EXPECT_FALSE(d.fecharQuiosque);
+  ASSERT_EQ(ids(d), Ids{kEventoNovaVersao});
+  EXPECT_EQ(d.registros[0].textos[0], "1.0.0.0");
+  EXPECT_EQ(d.registros[0].textos[1], "1.1.0.0");
+
+  // During a wait, no kiosk is up: the next start's arguments are handed over.
+  Roteiro w;
+  w.noAr();
+  w.agora += 10;
+  w.entrada = w.agora;
+  w.dar(w.olhada(novos));
+  w.agora += 5;
+  w.entrada = w.agora - 30;
+  ASSERT_EQ(w.dar(w.acabou(true, true, 0xC0000005)).passo, Passo::esperar);
+  w.agora += 5;
+  ASSERT_EQ(w.dar(w.olhada(novos, kNovo)).passo, Passo::confirmar);
+  EXPECT_EQ(w.dar(w.confirmacao(novos, kNovo)).entregar,
+            (std::vector<std::string>{kReiniciado, "totem", "loja-47"}));
+}
+
+TEST(DecisaoDoVigia, UmaOutraEdicaoFechaOQuiosque) {
+  Roteiro r;
+  r.noAr();
+  r.agora += 10;
+  const Pacote balanca = pacote("balanca", nullptr);
+  r.dar(r.olhada(balanca, kNovo));
+  const Decisao d = r.dar(r.confirmacao(balanca, kNovo));
+  EXPECT_TRUE(d.fecharQuiosque);
+  EXPECT_EQ(d.sucessor, "balanca");
+  EXPECT_EQ(d.tela, Tela::desligada);
+}
+
+TEST(DecisaoDoVigia, UmaPassagemQueNinguemAssumiu) {
+  const struct {
+    const char* nome;
+    bool assumiu, retomou;
+    Passo passo;
+  } casos[] = {
+      {"taken over", true, false, Passo::terminar},
+      {"nobody took over; names taken back", false, true, Passo::abrir},
+      {"nobody took over; names held by another", false, false, Passo::terminar},
+  };
+  for (const auto& c : casos) {
+    Roteiro r;
+    r.noAr();
+    r.agora += 10;
+    r.dar(r.olhada(r.e.pacote, kNovo));
+    r.dar(r.confirmacao(r.e.pacote, kNovo));
+    Fato f = r.fato(Ocorrido::passagem);
+    f.assumiu = c.assumiu;
+    f.retomou = c.retomou;
+    EXPECT_EQ(r.dar(f).passo, c.passo) << c.nome;
+    if (c.passo != Passo::abrir) continue;
+    // The file handed over to in vain is not tried again; another is.
+    r.dar(r.aberto(Desfecho::iniciado, 42));
+    r.dar(Ocorrido::janelaMostrada);
+    r.agora += 10;
+    EXPECT_EQ(r.dar(r.olhada(r.e.pacote, kNovo)).passo, Passo::acompanhar) << c.nome;
+    r.agora += 10;
+    EXPECT_EQ(r.dar(r.olhada(r.e.pacote, arquivo(1400, 12, "1.2.0.0"))).passo, Passo::confirmar) << c.nome;
+  }
+}
+
+TEST(DecisaoDoVigia, UmaRemocaoSoDepoisDeDurar) {
+  Roteiro r;
+  r.noAr();
+  const Pacote nenhum = pacote(nullptr, nullptr);
+  Ids todos;
+  Passo ultimo = Passo::acompanhar;
+  for (int i = 0; i < 5 && ultimo != Passo::terminar; ++i) {
+    r.agora += 10;
+    EXPECT_EQ(r.dar(r.olhada(nenhum, IdentidadeArquivo{})).passo, Passo::confirmar);
+    r.agora += 1;
+    const Decisao d = r.dar(r.confirmacao(nenhum, IdentidadeArquivo{}));
+    for (const unsigned id : ids(d)) todos.push_back(id);
+    ultimo = d.passo;
+    EXPECT_EQ(ultimo == Passo::terminar, r.agora - 1011 >= kConfirmacaoDeRemocao) << r.agora;
+  }
+  EXPECT_EQ(ultimo, Passo::terminar);
+  EXPECT_EQ(todos, Ids{kEventoRemovido});
+  // The file back meanwhile starts the count over.
+  Roteiro v;
+  v.noAr();
+  for (const bool de_volta : {false, false, true, false, false}) {
+    v.agora += 10;
+    const Fato primeira = de_volta ? v.olhada(v.e.pacote) : v.olhada(nenhum, IdentidadeArquivo{});
+    if (v.dar(primeira).passo != Passo::confirmar) continue;
+    v.agora += 1;
+    EXPECT_NE(v.dar(v.confirmacao(nenhum, IdentidadeArquivo{})).passo, Passo::terminar);
+  }
+}
+
+TEST(DecisaoDoVigia, UmPacoteIlegivelFicaComoVisto) {
+  Roteiro r(pacote("totem", "totem loja-12", true, false));
+  r.noAr();
+  Pacote ilegivel;
+  ilegivel.legivel = false;
+  for (int i = 0; i < 5; ++i) {
+    r.agora += 30;
+    const Decisao d = r.dar(r.olhada(ilegivel, IdentidadeArquivo{}));
+    // Not a removal: the file is gone for long, but the package was not
+    // seen gone. TELA=0 holds.
+    EXPECT_EQ(d.passo, Passo::acompanhar);
+    EXPECT_EQ(d.tela, Tela::desligada);
+  }
+}
+
+TEST(DecisaoDoVigia, ParadaEFimDaSessao) {
+  for (const Ocorrido o : {Ocorrido::parar, Ocorrido::fimDaSessao}) {
+    Roteiro r;
+    r.noAr();
+    const Decisao d = r.dar(o);
+    EXPECT_EQ(d.passo, Passo::terminar);
+    EXPECT_EQ(d.tela, Tela::desligada);
+    // Nothing is written on the way out of a session.
+    EXPECT_EQ(ids(d), o == Ocorrido::parar ? Ids{kEventoParado} : Ids{});
+  }
+}

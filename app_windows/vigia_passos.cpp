@@ -1,0 +1,248 @@
+#include "vigia_passos.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "navegador.h"
+#include "opcoes.h"
+
+namespace {
+
+// A cold Edge on a slow PC takes its time to show its window.
+#ifndef VESTRANO_VIGIA_PRAZO_JANELA_MS
+#define VESTRANO_VIGIA_PRAZO_JANELA_MS 60000
+#endif
+constexpr unsigned kPrazoNavegador = VESTRANO_VIGIA_PRAZO_JANELA_MS;
+// How long a started browser that has ended is given for its message
+// window to appear: Chrome under an administrator's full token starts an
+// unelevated copy of itself and ends, and that copy is the kiosk.
+constexpr double kToleranciaAposFim = 5;
+// How long a kiosk asked to close is given to end.
+constexpr unsigned kFechamento = 5000;
+// How long a successor waits for its predecessor's names, and is waited for.
+constexpr double kPassagem = 10;
+
+// Polls `pronto` every `passo` ms until it holds (true) or `segundos` have
+// passed (false); a session that ends meanwhile ends the wait too, with
+// `fimDaSessao` set.
+bool aguardarQue(double segundos, unsigned passo, const std::function<bool()>& pronto, bool* fimDaSessao = nullptr) {
+  const double ate = segundosAgora() + segundos;
+  for (;;) {
+    if (pronto()) return true;
+    if (segundosAgora() >= ate) return false;
+    if (pausa(passo) == Acontecimento::fimDaSessao && fimDaSessao) {
+      *fimDaSessao = true;
+      return false;
+    }
+  }
+}
+
+// Whether a browser's window is up on this profile.
+unsigned long quiosqueNoPerfil(const std::string& perfil) {
+  const unsigned long p = navegadorDoPerfil(perfil);
+  return p && temJanelaVisivel(p) ? p : 0;
+}
+
+// Closes the kiosk of a profile as a person's close does; one that will not
+// close (a page asking to stay, a hung browser) is ended.
+void fecharOuEncerrar(unsigned long processo) {
+  if (processo && !fecharQuiosque(processo, kFechamento)) encerrarProcesso(processo);
+}
+
+Fato fato(Ocorrido o) {
+  Fato f;
+  f.o = o;
+  f.agora = segundosAgora();
+  f.ultimaEntrada = ultimaEntrada();
+  return f;
+}
+
+// A stop or the session's end, as what happened; `o` otherwise.
+Fato interrompido(Acontecimento a, Ocorrido o) {
+  return fato(a == Acontecimento::parar ? Ocorrido::parar : a == Acontecimento::fimDaSessao ? Ocorrido::fimDaSessao : o);
+}
+
+Leitura ler(const EstadoDoVigia& e) {
+  Leitura l;
+  l.instalando = instaladorAtivo();
+  if (l.instalando) return l;
+  l.pacote = lerPacote();
+  l.arquivo = identidadeDe(e.caminho, e.lido);
+  return l;
+}
+
+Fato olhada(const EstadoDoVigia& e, Ocorrido o) {
+  Fato f = fato(o);
+  f.leitura = ler(e);
+  if (o == Ocorrido::olhada && e.fase == Fase::noAr) f.escondida = escondidaDe(e.processo);
+  return f;
+}
+
+// Each other edition's watchman is stopped and its kiosk closed.
+Fato pararOutrasEdicoes(const EstadoDoVigia& e) {
+  for (const std::string_view outra : kEdicoes) {
+    if (outra == e.modo) continue;
+    pedirParada(outra);
+    aguardarQue(kFechamento / 1000.0, 100, [&] { return !vigiaAtivo(outra); });
+    fecharOuEncerrar(quiosqueNoPerfil(caminhoAbsoluto(caminhoPerfil(outra))));
+  }
+  return fato(Ocorrido::outrasParadas);
+}
+
+// Starts the kiosk when none is on the profile (or its process shows no
+// window: a start then hands the page to it) and finds its process within
+// the bound: 0 when none showed up, or when the started browser ended and
+// no other took its place.
+Fato abrir(const EstadoDoVigia& e) {
+  // Nothing is started once a stop or the session's end has come, nor
+  // while the session's end is asked.
+  if (const Acontecimento a = pausa(0); a != Acontecimento::tempo) return interrompido(a, Ocorrido::aberto);
+  const double desde = segundosAgora();
+  Fato f;
+  if (const unsigned long noAr = quiosqueNoPerfil(e.perfil)) {
+    f = fato(Ocorrido::aberto);
+    f.adotado = true;
+    f.processo = noAr;
+    f.lancamento.navegador = navegador();
+    f.desde = desde;
+    return f;
+  }
+  const Lancamento feito = tentarLancar(e.modo, e.argumentos);
+  unsigned long processo = 0;
+  if (feito.desfecho == Desfecho::iniciado) {
+    const double limite = segundosAgora() + kPrazoNavegador / 1000.0;
+    double fimDoIniciado = 0;
+    while (!(processo = navegadorDoPerfil(e.perfil))) {
+      const double agora = segundosAgora();
+      if (agora >= limite) {
+        // Started, yet it never made its profile's window: stuck before it
+        // could take the profile, it would hold every later start.
+        if (!terminou(feito.processo)) encerrarProcesso(feito.processo.id);
+        break;
+      }
+      if (terminou(feito.processo)) {
+        if (fimDoIniciado == 0) fimDoIniciado = agora;
+        else if (agora - fimDoIniciado >= kToleranciaAposFim) break;
+      }
+      if (const Acontecimento a = pausa(250); a != Acontecimento::tempo) return interrompido(a, Ocorrido::aberto);
+    }
+  }
+  f = fato(Ocorrido::aberto);
+  f.lancamento = feito;
+  f.processo = processo;
+  f.desde = desde;
+  return f;
+}
+
+Fato acompanhar(const EstadoDoVigia& e, Acompanhamento& a) {
+  if (a.processo != e.processo) {
+    largar(a);
+    acompanhar(e.processo, kPrazoNavegador, kRevisao, a);
+  }
+  const FimDaEspera fim = proximoDoNavegador(a);
+  switch (fim.acontecimento) {
+    case Acontecimento::janela:
+      return fato(Ocorrido::janelaMostrada);
+    case Acontecimento::olhar:
+      return olhada(e, Ocorrido::olhada);
+    case Acontecimento::fimDoNavegador: {
+      // The browser may have ended with the session: nothing is written then.
+      if (const Acontecimento i = pausa(0); i != Acontecimento::tempo) return interrompido(i, Ocorrido::parar);
+      Fato f = fato(Ocorrido::navegadorAcabou);
+      f.fim = fim;
+      return f;
+    }
+    default:
+      return interrompido(fim.acontecimento, Ocorrido::parar);
+  }
+}
+
+// A wait between starts, until `esperaAte`, cut short by a stop or the
+// session's end; the package is looked at when due, and, in a row of
+// starts that found no browser, whether one is there again each second.
+Fato esperar(const EstadoDoVigia& e) {
+  for (;;) {
+    const double agora = segundosAgora();
+    if (agora >= e.esperaAte) return fato(Ocorrido::esperaCumprida);
+    const Acontecimento a = pausa(static_cast<unsigned>(std::min(1.0, e.esperaAte - agora) * 1000) + 1);
+    if (a != Acontecimento::tempo) return interrompido(a, Ocorrido::parar);
+    if (e.semNavegador && !navegador().empty()) return fato(Ocorrido::navegadorDeVolta);
+    if (segundosAgora() >= e.proximaOlhada) return olhada(e, Ocorrido::olhada);
+  }
+}
+
+// Follows the successor started from the new file until it took over or
+// failed; a session that ends meanwhile leaves nothing to guard.
+bool passouAVez(const Seguido& seguido, const std::string& edicao) {
+  const double inicio = segundosAgora();
+  double comNomesDesde = -1;
+  Passagem p = Passagem::aguardar;
+  bool fimDaSessao = false;
+  aguardarQue(
+      1e9, 250,
+      [&] {
+        const double agora = segundosAgora();
+        if (comNomesDesde < 0 && vigiaAtivo(edicao)) comNomesDesde = agora;
+        const SituacaoDoSeguido situacao = situacaoDe(seguido);
+        p = comoVaiAPassagem(situacao.rodando, situacao.status, agora - inicio,
+                             comNomesDesde < 0 ? -1 : agora - comNomesDesde);
+        return p != Passagem::aguardar;
+      },
+      &fimDaSessao);
+  return fimDaSessao || p == Passagem::assumiu;
+}
+
+// Its names given up first: the successor takes them as it starts. Taken
+// back when it did not take over.
+Fato passarAVez(const Decisao& d, const EstadoDoVigia& e) {
+  if (d.fecharQuiosque) fecharOuEncerrar(navegadorDoPerfil(e.perfil));
+  liberarVigia();
+  Seguido seguido;
+  const bool assumiu = iniciarSeguido(e.caminho, d.entregar, seguido).empty() && passouAVez(seguido, d.sucessor);
+  largar(seguido);
+  Fato f = fato(Ocorrido::passagem);
+  f.assumiu = assumiu;
+  f.retomou = !assumiu && tornarSeOVigia(e.modo, true);
+  return f;
+}
+
+}  // namespace
+
+bool tornarSeOVigia(const std::string& modo, bool reiniciado) {
+  if (!reiniciado) return tornarVigiaUnico(modo);
+  return aguardarQue(kPassagem, 250, [&] { return tornarVigiaUnico(modo); });
+}
+
+Fato executar(const Decisao& d, const EstadoDoVigia& e, Acompanhamento& a) {
+  if (d.passo != Passo::acompanhar && d.passo != Passo::confirmar) largar(a);
+  if (d.encerrar) encerrarProcesso(e.processo);
+  if (d.restaurar) trazerDeVolta(e.processo);
+  if (d.pedirReinicio) pedirReinicio(comMarca(e.abertos));
+  if (d.tela != Tela::igual) manterTelaLigada(d.tela == Tela::ligada);
+  for (const Evento& r : d.registros) registrarEvento(r);
+  switch (d.passo) {
+    case Passo::pararOutrasEdicoes:
+      return pararOutrasEdicoes(e);
+    case Passo::abrir:
+      return abrir(e);
+    case Passo::acompanhar:
+      return acompanhar(e, a);
+    case Passo::esperar:
+      return esperar(e);
+    case Passo::confirmar: {
+      // A stop or the session's end meanwhile wins over the change.
+      const Acontecimento i = pausa(kConfirmacao);
+      return i != Acontecimento::tempo ? interrompido(i, Ocorrido::parar) : olhada(e, Ocorrido::confirmacao);
+    }
+    case Passo::fecharEAbrir:
+      fecharOuEncerrar(e.processo);
+      return fato(Ocorrido::fechado);
+    case Passo::passarAVez:
+      return passarAVez(d, e);
+    case Passo::terminar:
+      // The watchman ends, but a kiosk that fell just before is not left down.
+      if (d.abrirSeNaoHouver && !quiosqueNoPerfil(e.perfil)) tentarLancar(e.modo, e.argumentos);
+      break;
+  }
+  return fato(Ocorrido::fimDaSessao);
+}
