@@ -4,9 +4,11 @@
 // The platform operations that only the watchman needs; the launcher links
 // none of them. Plain values in, plain values out, texts in UTF-8.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "sistema.h"
@@ -19,6 +21,7 @@ enum class Acontecimento {
   tempo,           // the wait ran its full length
   janela,          // the watched browser's first visible window is up
   olhar,           // a look at the watched browser is due
+  renderizador,    // one of its page processes ended (FimDaEspera::status: its exit status)
 };
 
 // Makes this process the one watchman of edition `modo` in this session:
@@ -53,6 +56,8 @@ struct Pacote {
   std::string argumentos;
   bool vigia = true;  // false only when it says "0"
   bool tela = true;   // false only when it says "0"
+  bool temRenovar = false;
+  std::string renovar;  // the daily renewal's time, as written
 };
 Pacote lerPacote();
 
@@ -180,11 +185,22 @@ struct Acompanhamento {
   bool recomecar = false;  // a look was given: the next one is counted from now
   unsigned long long limite = 0;
   unsigned long long proxima = 0;
+  // Its page processes (children of its own file with "--type=renderer"),
+  // looked for every kBuscaDeRenderizadores ms, each kept open so that its
+  // exit status can be read once it ended.
+  std::string imagem;  // its file, to tell its own children from others it starts
+  unsigned long long criacao = 0;  // its start, in 100-ns units since 1601
+  std::vector<std::uintptr_t> renderizadores;
+  std::vector<std::pair<unsigned long, unsigned long long>> vistos;  // id and creation of each child looked at
+  unsigned long long proximaBusca = 0;
 };
+constexpr unsigned kBuscaDeRenderizadores = 250;
+// The waits take at most 64 objects: the browser, the stop and these.
+constexpr std::size_t kMaisRenderizadores = 60;
 void acompanhar(unsigned long processo, unsigned prazoJanela, unsigned revisao, Acompanhamento& a);
 // The next thing that happens to it: its first window (Acontecimento::janela,
-// once), a look due (olhar, once it showed a window), its end
-// (fimDoNavegador), a stop or the session's end.
+// once), a look due (olhar, once it showed a window), a page process's end
+// (renderizador), its end (fimDoNavegador), a stop or the session's end.
 FimDaEspera proximoDoNavegador(Acompanhamento& a);
 void largar(Acompanhamento& a);
 
@@ -207,6 +223,13 @@ void manterTelaLigada(bool ligada);
 
 // Seconds on a steady clock.
 double segundosAgora();
+
+// The local date and time of day, as a person at the PC reads them.
+struct Relogio {
+  long long dia = 0;  // days since 1601-01-01, local
+  int minutos = 0;    // minutes since local midnight
+};
+Relogio relogioLocal();
 
 // When, on segundosAgora's clock, this session last had input from a
 // person (keyboard, mouse, touch).

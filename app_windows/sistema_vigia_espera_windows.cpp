@@ -5,6 +5,8 @@
 #include "sistema_vigia_windows.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <vector>
 
 namespace {
 
@@ -60,9 +62,14 @@ void acompanhar(unsigned long processo, unsigned prazoJanela, unsigned revisao, 
   a.mostrouJanela = a.anunciar = temJanelaVisivel(processo);
   a.limite = GetTickCount64() + prazoJanela;
   a.recomecar = true;
+  a.imagem = imagemDe(h);
+  a.criacao = momentoDeCriacao(h);
+  buscarRenderizadores(a);
+  a.proximaBusca = GetTickCount64() + kBuscaDeRenderizadores;
 }
 
 void largar(Acompanhamento& a) {
+  for (const std::uintptr_t r : a.renderizadores) CloseHandle(reinterpret_cast<HANDLE>(r));
   for (const std::uintptr_t g : a.ganchos)
     if (g) UnhookWinEvent(reinterpret_cast<HWINEVENTHOOK>(g));
   if (a.alca) CloseHandle(reinterpret_cast<HANDLE>(a.alca));
@@ -91,26 +98,46 @@ FimDaEspera proximoDoNavegador(Acompanhamento& a) {
   a.recomecar = false;
   for (;;) {
     const HANDLE parada = eventoDeParada();
-    const HANDLE objetos[] = {h, parada};
+    std::vector<HANDLE> objetos = {h};
+    if (parada) objetos.push_back(parada);
+    const std::size_t primeiroRenderizador = objetos.size();
+    for (const std::uintptr_t r : a.renderizadores) objetos.push_back(reinterpret_cast<HANDLE>(r));
     ULONGLONG agora = GetTickCount64();
-    const ULONGLONG ate = a.mostrouJanela ? a.proxima : std::min(a.proxima, a.limite);
-    const DWORD r = MsgWaitForMultipleObjects(parada ? 2 : 1, objetos, FALSE,
+    // The next look, and before it the next search for page processes.
+    const ULONGLONG olhada = a.mostrouJanela ? a.proxima : std::min(a.proxima, a.limite);
+    const ULONGLONG ate = std::min(olhada, a.proximaBusca);
+    const DWORD r = MsgWaitForMultipleObjects(static_cast<DWORD>(objetos.size()), objetos.data(), FALSE,
                                               static_cast<DWORD>(ate > agora ? ate - agora : 0), QS_ALLINPUT);
     if (r == WAIT_OBJECT_0) {
       fim.acontecimento = Acontecimento::fimDoNavegador;
       lerStatus(h, fim);
       return fim;
     }
-    if (r == WAIT_OBJECT_0 + 1 && parada) {
+    if (parada && r == WAIT_OBJECT_0 + 1) {
       fim.acontecimento = Acontecimento::parar;
       return fim;
+    }
+    if (r >= WAIT_OBJECT_0 + primeiroRenderizador && r < WAIT_OBJECT_0 + objetos.size()) {
+      const std::size_t i = r - WAIT_OBJECT_0 - primeiroRenderizador;
+      const HANDLE renderizador = objetos[r - WAIT_OBJECT_0];
+      DWORD status = kStatusDesconhecido;
+      GetExitCodeProcess(renderizador, &status);
+      CloseHandle(renderizador);
+      a.renderizadores.erase(a.renderizadores.begin() + static_cast<std::ptrdiff_t>(i));
+      fim.acontecimento = Acontecimento::renderizador;
+      fim.status = status;
+      return fim;
+    }
+    if (GetTickCount64() >= a.proximaBusca) {
+      buscarRenderizadores(a);
+      a.proximaBusca = GetTickCount64() + kBuscaDeRenderizadores;
     }
     if (atenderMensagens() == Sessao::terminada) {
       fim.acontecimento = Acontecimento::fimDaSessao;
       return fim;
     }
     agora = GetTickCount64();
-    if (!janelasMudaram && agora < ate) continue;  // only a message
+    if (!janelasMudaram && agora < olhada) continue;  // only a message, or a search
     janelasMudaram = false;
     if (temJanelaVisivel(a.processo)) {
       a.recomecar = true;

@@ -107,7 +107,8 @@ Pacote lerPacote() {
   const ValorRegistro argumentos = lerRegistroDaMaquina(kChaveDoPacote, "Argumentos");
   const ValorRegistro vigia = lerRegistroDaMaquina(kChaveDoPacote, "Vigia");
   const ValorRegistro tela = lerRegistroDaMaquina(kChaveDoPacote, "Tela");
-  pacote.legivel = !edicao.falhou && !argumentos.falhou && !vigia.falhou && !tela.falhou;
+  const ValorRegistro renovar = lerRegistroDaMaquina(kChaveDoPacote, "Renovar");
+  pacote.legivel = !edicao.falhou && !argumentos.falhou && !vigia.falhou && !tela.falhou && !renovar.falhou;
   if (!edicao.existe || edicao.texto.empty()) return pacote;
   pacote.instalado = true;
   pacote.edicao = edicao.texto;
@@ -115,6 +116,8 @@ Pacote lerPacote() {
   pacote.argumentos = argumentos.texto;
   pacote.vigia = vigia.texto != "0";
   pacote.tela = tela.texto != "0";
+  pacote.temRenovar = renovar.existe;
+  pacote.renovar = renovar.texto;
   return pacote;
 }
 

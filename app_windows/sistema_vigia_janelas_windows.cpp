@@ -126,6 +126,18 @@ void trazerDeVolta(unsigned long processo) {
   }
 }
 
+Relogio relogioLocal() {
+  SYSTEMTIME local;
+  GetLocalTime(&local);
+  FILETIME arquivo;
+  Relogio r;
+  r.minutos = local.wHour * 60 + local.wMinute;
+  if (SystemTimeToFileTime(&local, &arquivo))
+    r.dia = static_cast<long long>(((static_cast<unsigned long long>(arquivo.dwHighDateTime) << 32) |
+                                    arquivo.dwLowDateTime) / 864000000000ULL);
+  return r;
+}
+
 double segundosAgora() { return static_cast<double>(GetTickCount64()) / 1000.0; }
 
 double ultimaEntrada() {

@@ -4,6 +4,7 @@
 // What the watchman's Windows files share among themselves: the session's
 // state, which its waits answer to, and the process's user.
 
+#include "sistema_vigia.h"
 #include "sistema_windows.h"
 
 // A logoff, a shutdown or Restart Manager (an installer replacing our file)
@@ -25,5 +26,12 @@ bool mutexExiste(const wchar_t* nome);
 // The user this process runs as, from its token (`dados` holds it); null
 // when it cannot be had.
 PSID usuarioDoToken(char (&dados)[256]);
+
+// The file that process `h` runs; empty when it cannot be had.
+std::string imagemDe(HANDLE h);
+
+// Looks for the followed browser's page processes not yet seen, and keeps
+// them open in `a`.
+void buscarRenderizadores(Acompanhamento& a);
 
 #endif  // VESTRANO_SISTEMA_VIGIA_WINDOWS_H_

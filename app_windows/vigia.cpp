@@ -108,9 +108,29 @@ Mudanca mudancaInstalada(const IdentidadeArquivo& meu, const IdentidadeArquivo& 
   return Mudanca::nenhuma;
 }
 
-bool reabrirAgora(bool paginaAntiga, double agora, double ultimaEntrada) {
-  return paginaAntiga && agora - ultimaEntrada >= kOciosoParaReabrir;
+bool momentoQuieto(double agora, double ultimaEntrada) { return agora - ultimaEntrada >= kOciosoParaReabrir; }
+
+int horaDeRenovar(const Pacote& pacote) {
+  if (!pacote.instalado || !pacote.temRenovar) return kRenovarPadrao;
+  const std::string& t = pacote.renovar;
+  if (t.empty() || t == "nunca") return -1;
+  const auto digito = [&](std::size_t i) { return t[i] >= '0' && t[i] <= '9' ? t[i] - '0' : -100; };
+  if (t.size() != 5 || t[2] != ':') return kRenovarPadrao;
+  const int hora = digito(0) * 10 + digito(1), minuto = digito(3) * 10 + digito(4);
+  if (hora < 0 || hora > 23 || minuto < 0 || minuto > 59) return kRenovarPadrao;
+  return hora * 60 + minuto;
 }
+
+long long vezDeRenovar(const Relogio& agora, int hora) { return agora.minutos >= hora ? agora.dia : agora.dia - 1; }
+
+bool renovacaoDevida(int hora, const Relogio& agora, long long& ultima) {
+  if (hora < 0) return false;
+  const long long vez = vezDeRenovar(agora, hora);
+  if (vez < ultima) ultima = vez;
+  return vez > ultima;
+}
+
+bool renderizadorFalhou(unsigned long status) { return status != 0; }
 
 bool agirJa(Mudanca mudanca, double desde, double agora) {
   return mudanca != Mudanca::removido || agora - desde >= kConfirmacaoDeRemocao;
@@ -177,6 +197,26 @@ Evento eventoDeSaida(const FimDaEspera& fim, unsigned long processo, double dura
   else como = "a janela fechou e o navegador continuou aberto";
   return {kEventoSaiu, TipoEvento::aviso,
           {como, segundos(duracao), espera > 0 ? "em " + std::to_string(espera) + " s" : "agora"}};
+}
+
+Evento eventoDePaginaCaida(unsigned long s, unsigned long processo, double duracao, int espera) {
+  char codigo[16];
+  std::snprintf(codigo, sizeof codigo, "0x%08lX", s);
+  return {kEventoPaginaCaiu, TipoEvento::aviso,
+          {codigo, std::to_string(processo), segundos(duracao), espera > 0 ? "em " + std::to_string(espera) + " s" : "agora"}};
+}
+
+Evento eventoDeAtualizacao(const std::string& versaoAtual, const std::string& versaoNova) {
+  return {kEventoRenovado, TipoEvento::informacao,
+          {"uma atualização do navegador esperava",
+           "versão " + (versaoAtual.empty() ? std::string("desconhecida") : versaoAtual) + " para " +
+               (versaoNova.empty() ? std::string("desconhecida") : versaoNova)}};
+}
+
+Evento eventoDeRenovacaoDiaria(int hora) {
+  char texto[48];
+  std::snprintf(texto, sizeof texto, "marcada para as %02d:%02d", hora / 60, hora % 60);
+  return {kEventoRenovado, TipoEvento::informacao, {"renovação diária", texto}};
 }
 
 Evento eventoDeFechamento(double duracao) { return {kEventoFechado, TipoEvento::informacao, {segundos(duracao)}}; }

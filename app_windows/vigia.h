@@ -116,14 +116,38 @@ Passagem comoVaiAPassagem(bool rodando, unsigned long status, double desde, doub
 // the arguments that another edition's watchman handed over.
 bool argumentosDoPacote(const Pacote& pacote, std::string_view modo);
 
-// Whether the kiosk, which shows a page of older arguments, is to be
-// started again now with the new ones: only once nobody has touched the PC
-// for `kOciosoParaReabrir` seconds.
+// How long nobody must have touched the PC before the kiosk is closed and
+// started afresh by the watchman's own choice (new arguments, a browser
+// update, the day's renewal).
 #ifndef VESTRANO_VIGIA_OCIOSO_MS
 #define VESTRANO_VIGIA_OCIOSO_MS 120000
 #endif
 constexpr double kOciosoParaReabrir = VESTRANO_VIGIA_OCIOSO_MS / 1000.0;
-bool reabrirAgora(bool paginaAntiga, double agora, double ultimaEntrada);
+
+// Whether nobody has touched the PC for kOciosoParaReabrir seconds: the
+// moment when the kiosk may be closed and started afresh without cutting a
+// person off.
+bool momentoQuieto(double agora, double ultimaEntrada);
+
+// The daily renewal's time, in minutes after local midnight, from the
+// package's Renovar ("HH:MM"); -1 for never ("nunca", or empty). With no
+// value, no package, or a value that is no time: kRenovarPadrao.
+constexpr int kRenovarPadrao = 3 * 60 + 30;
+int horaDeRenovar(const Pacote& pacote);
+
+// The day whose renewal the moment `agora` falls after: that day's at or
+// after the time `hora`, the day before's until then.
+long long vezDeRenovar(const Relogio& agora, int hora);
+// Whether the kiosk is due for its daily renewal at `agora`, when the last
+// fresh start came after the renewal of day `ultima`. Never twice for one
+// day; a clock set back only moves `ultima` back with it, so that the next
+// day's renewal still comes.
+bool renovacaoDevida(int hora, const Relogio& agora, long long& ultima);
+
+// Whether a page process's exit status says that it failed: anything but 0
+// (a crash, out of memory, killed, ended as hung), which leaves the page
+// dead. 0 is Chromium's own end of a process it no longer needs.
+bool renderizadorFalhou(unsigned long status);
 
 // A removal is acted on once it has lasted this long: a fleet that
 // supersedes a package uninstalls it and installs the next in two runs of
@@ -157,7 +181,9 @@ constexpr unsigned kEventoOutraEdicao = 1006;   // information: closes its kiosk
 constexpr unsigned kEventoSemVigia = 1007;      // information: the package says VIGIA=0
 constexpr unsigned kEventoRemovido = 1008;      // information: the product was removed
 constexpr unsigned kEventoNovosArgumentos = 1009;  // information: the package's arguments changed
+constexpr unsigned kEventoRenovado = 1010;      // information: closed and started afresh, nobody at the PC
 constexpr unsigned kEventoSaiu = 2001;          // warning: the kiosk went away by a failure
+constexpr unsigned kEventoPaginaCaiu = 2002;    // warning: the page's process failed, the kiosk started afresh
 constexpr unsigned kEventoPerfilNaoPublico = 2003;  // warning: the profile could not be made public
 constexpr unsigned kEventoSemNavegador = 3001;  // error: no browser
 constexpr unsigned kEventoNaoAbriu = 3002;      // error: the browser could not start
@@ -176,6 +202,13 @@ Evento eventoDeFalhaAoAbrir(const std::string& navegador, const std::string& err
 // ever showed up), how long it ran and when it reopens.
 Evento eventoDeSaida(const FimDaEspera& fim, unsigned long processo, double duracao, int espera);
 Evento eventoDeFechamento(double duracao);
+// The page's process ended with `status`; the kiosk had run `duracao`
+// seconds and reopens after `espera`.
+Evento eventoDePaginaCaida(unsigned long status, unsigned long processo, double duracao, int espera);
+// A renewal with nobody at the PC: a browser update waiting beside it
+// (the versions before and after, empty where unreadable), or the day's.
+Evento eventoDeAtualizacao(const std::string& versaoAtual, const std::string& versaoNova);
+Evento eventoDeRenovacaoDiaria(int hora);
 Evento eventoDeVolta(Escondida como, unsigned long processo);
 Evento eventoDeNovaVersao(const std::string& versaoQueSai, const std::string& versaoQueEntra,
                           const std::string& caminho);

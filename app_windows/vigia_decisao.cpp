@@ -36,15 +36,37 @@ Mudanca verMudanca(EstadoDoVigia& e, const Leitura& l, Pacote& pacote, Identidad
   return mudancaInstalada(meu, atual, e.pacote, pacote, l.instalando, e.modo);
 }
 
-// The kiosk is closed and started afresh once nobody uses the PC, when its
-// page is of older arguments; otherwise it is followed on.
+// Closes the kiosk and starts it afresh, at once.
+Decisao deNovo(EstadoDoVigia& e, Decisao d) {
+  e.quiosqueNoAr = false;
+  e.espera = 0;
+  e.fase = Fase::abrindo;
+  d.tela = Tela::desligada;
+  d.fechar = true;
+  d.passo = Passo::abrir;
+  return d;
+}
+
+// The kiosk is followed on; once nobody uses the PC, it is closed and
+// started afresh when its page is of older arguments, when a browser update
+// waits beside it (the browser swaps it in as it ends; one that it did not
+// swap is not tried again), or when the day's renewal is due.
 Decisao seguirNoAr(EstadoDoVigia& e, const Fato& f, Decisao d) {
-  if (reabrirAgora(e.paginaAntiga, f.agora, f.ultimaEntrada)) {
-    e.quiosqueNoAr = false;
-    d.tela = Tela::desligada;
-    d.passo = Passo::fecharEAbrir;
-  } else {
-    d.passo = Passo::acompanhar;
+  const Leitura& l = f.leitura;
+  e.atualizacaoLida = l.atualizacao;
+  const bool atualizar = l.atualizacao.existe && !mesmaLeitura(l.atualizacao, e.atualizacaoFeita);
+  const int hora = horaDeRenovar(e.pacote);
+  d.passo = Passo::acompanhar;
+  if (!momentoQuieto(f.agora, f.ultimaEntrada)) return d;
+  if (e.paginaAntiga) return deNovo(e, d);
+  if (atualizar) {
+    e.atualizacaoFeita = l.atualizacao;
+    d.registros.push_back(eventoDeAtualizacao(l.versaoDoNavegador, l.atualizacao.versao));
+    return deNovo(e, d);
+  }
+  if (renovacaoDevida(hora, f.relogio, e.renovadoEm)) {
+    d.registros.push_back(eventoDeRenovacaoDiaria(hora));
+    return deNovo(e, d);
   }
   return d;
 }
@@ -169,6 +191,28 @@ Decisao acabou(EstadoDoVigia& e, const Fato& f, Decisao d) {
   return esperarOuAbrir(e, f, d, false);
 }
 
+// A page process ended. Any status but 0 leaves the page dead while the
+// browser and its window stay: the kiosk is closed and started afresh,
+// counted as a fall (the back-off and the hour's quota apply, so that a
+// page that crashes at every load does not spin).
+Decisao paginaAcabou(EstadoDoVigia& e, const Fato& f) {
+  if (!renderizadorFalhou(f.fim.status)) return passo(Passo::acompanhar);
+  Decisao d;
+  d.fechar = true;
+  d.tela = Tela::desligada;
+  const bool mostrou = e.quiosqueNoAr;
+  e.quiosqueNoAr = false;
+  const double duracao = f.agora - e.inicio;
+  const int anterior = e.espera;
+  e.espera = esperaAposExecucao(Queda::falhou, duracao, mostrou, e.espera);
+  e.falhas = e.espera > 0 ? e.falhas + 1 : 0;
+  const RegistroDaQueda registro = registrarQueda(e.cota, f.agora);
+  if (registro.aviso) d.registros.push_back(eventoDePaginaCaida(f.fim.status, e.processo, duracao, e.espera));
+  if (registro.resumo) d.registros.push_back(eventoDeQuedasNaHora(registro.quedasNaHora));
+  if (chegouAoLimite(anterior, e.espera)) d.registros.push_back(eventoDeFalhas(e.falhas, e.espera));
+  return esperarOuAbrir(e, f, d, false);
+}
+
 Decisao comecar(EstadoDoVigia& e) {
   Decisao d = passo(Passo::abrir);
   d.pedirReinicio = true;
@@ -187,6 +231,9 @@ Decisao aberto(EstadoDoVigia& e, const Fato& f) {
   e.processo = f.processo;
   e.navegador = f.lancamento.navegador;
   const Lancamento& feito = f.lancamento;
+  // A start, or a kiosk taken over as it is, is the day's renewal.
+  const int hora = horaDeRenovar(e.pacote);
+  if (feito.desfecho == Desfecho::iniciado) e.renovadoEm = hora < 0 ? f.relogio.dia : vezDeRenovar(f.relogio, hora);
   if (f.adotado) {  // back already, by hand or before a hand-over
     e.ultimoErro = 0;
     e.fase = Fase::noAr;
@@ -291,12 +338,10 @@ Decisao decidir(EstadoDoVigia& e, const Fato& f) {
       return confirmar(e, f);
     case Ocorrido::navegadorAcabou:
       return acabou(e, f, {});
+    case Ocorrido::paginaAcabou:
+      return paginaAcabou(e, f);
     case Ocorrido::esperaCumprida:
     case Ocorrido::navegadorDeVolta:
-      return passo(Passo::abrir);
-    case Ocorrido::fechado:
-      // New arguments and nobody at the PC: the kiosk starts again on them.
-      e.espera = 0;
       return passo(Passo::abrir);
     case Ocorrido::passagem:
       if (f.assumiu) return passo(Passo::terminar);

@@ -18,6 +18,10 @@ struct Leitura {
   bool instalando = false;
   Pacote pacote;
   IdentidadeArquivo arquivo;  // the file at the watchman's path now
+  // In a run: a browser update waiting beside the kiosk's browser
+  // ("new_" before its file's name), and the version of the one running.
+  IdentidadeArquivo atualizacao;
+  std::string versaoDoNavegador;
 };
 
 // What happened.
@@ -29,9 +33,9 @@ enum class Ocorrido {
   olhada,            // a look is due: `leitura`, and in a run `escondida`
   confirmacao,       // the second look at a change, a moment after the first: `leitura`
   navegadorAcabou,   // the kiosk went away: `fim`
+  paginaAcabou,      // one of the kiosk's page processes ended: `fim.status`
   esperaCumprida,    // the wait between starts ran its length
   navegadorDeVolta,  // in a wait after no browser was found, one is there
-  fechado,           // the kiosk was closed to start afresh
   passagem,          // the hand-over ended: `assumiu`, else `retomou`
   parar,             // "parar" came
   fimDaSessao,       // the session ends
@@ -41,6 +45,7 @@ struct Fato {
   Ocorrido o = Ocorrido::inicio;
   double agora = 0;          // seconds on the steady clock
   double ultimaEntrada = 0;  // a person's last input, on that clock
+  Relogio relogio;           // the local date and time
   // aberto
   Lancamento lancamento = {Desfecho::iniciado, "", "", "", "", {}};
   unsigned long processo = 0;
@@ -89,6 +94,10 @@ struct EstadoDoVigia {
   bool quiosqueNoAr = false;
   bool perfilAvisado = false;
   Escondida escondida = Escondida::nao;
+  // Renewals with nobody at the PC.
+  IdentidadeArquivo atualizacaoLida;   // the waiting update as the last look read it
+  IdentidadeArquivo atualizacaoFeita;  // the update the kiosk was last started afresh for
+  long long renovadoEm = 0;            // the day whose renewal the last fresh start came after
   // The row of failures and the wait between starts.
   int espera = 0;
   int falhas = 0;
@@ -111,7 +120,6 @@ enum class Passo {
   acompanhar,          // follow the kiosk `processo`
   esperar,             // wait until `esperaAte`, looking when due
   confirmar,           // look again a moment later
-  fecharEAbrir,        // close the kiosk
   passarAVez,          // start the new file and follow it until it took over or failed
   terminar,            // end
 };
@@ -122,6 +130,7 @@ struct Decisao {
   std::vector<Evento> registros;
   Tela tela = Tela::igual;
   bool restaurar = false;      // bring the kiosk's hidden windows back
+  bool fechar = false;         // close the kiosk `processo` (ended if it will not close)
   bool encerrar = false;       // end `processo`: on the profile, yet never showed a window
   bool pedirReinicio = false;  // register the restart by Windows with `abertos`
   Passo passo = Passo::terminar;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 using Ids = std::vector<unsigned>;
@@ -81,7 +84,9 @@ struct Roteiro {
   Fato olhada(const Pacote& p, const IdentidadeArquivo& a = kMeu, Escondida escondida = Escondida::nao,
               bool instalando = false) const {
     Fato f = fato(Ocorrido::olhada);
-    f.leitura = {instalando, p, a};
+    f.leitura.instalando = instalando;
+    f.leitura.pacote = p;
+    f.leitura.arquivo = a;
     f.escondida = escondida;
     return f;
   }
@@ -288,9 +293,9 @@ TEST(DecisaoDoVigia, NovosArgumentosEsperamOPcParado) {
   r.entrada = r.agora - kOciosoParaReabrir;
   d = r.dar(r.olhada(pacote("totem", "totem loja-99")));
   EXPECT_EQ(ids(d), Ids{});
-  EXPECT_EQ(d.passo, Passo::fecharEAbrir);
+  EXPECT_EQ(d.passo, Passo::abrir);
+  EXPECT_TRUE(d.fechar);
   EXPECT_EQ(d.tela, Tela::desligada);
-  EXPECT_EQ(r.dar(Ocorrido::fechado).passo, Passo::abrir);
   d = r.dar(r.aberto(Desfecho::iniciado, 43));
   EXPECT_TRUE(d.pedirReinicio);
   EXPECT_EQ(r.e.abertos, (std::vector<std::string>{"totem", "loja-47"}));
@@ -471,4 +476,153 @@ TEST(DecisaoDoVigia, ParadaEFimDaSessao) {
     // Nothing is written on the way out of a session.
     EXPECT_EQ(ids(d), o == Ocorrido::parar ? Ids{kEventoParado} : Ids{});
   }
+}
+
+TEST(DecisaoDoVigia, APaginaQueCaiVoltaComoUmaQueda) {
+  const struct {
+    const char* nome;
+    double aposAJanela;
+    unsigned long status;
+    Passo passo;
+    Ids registros;
+  } casos[] = {
+      {"Chromium's own end of a page process", 5, 0, Passo::acompanhar, {}},
+      {"a crash", 5, 0xC0000005, Passo::esperar, {kEventoPaginaCaiu}},
+      {"killed", 5, 1, Passo::esperar, {kEventoPaginaCaiu}},
+      {"out of memory after a long run", 3600, 0xE0000008, Passo::abrir, {kEventoPaginaCaiu}},
+  };
+  for (const auto& c : casos) {
+    Roteiro r;
+    r.noAr();
+    r.agora += c.aposAJanela;
+    Fato f = r.fato(Ocorrido::paginaAcabou);
+    f.fim.acontecimento = Acontecimento::renderizador;
+    f.fim.status = c.status;
+    const Decisao d = r.dar(f);
+    EXPECT_EQ(d.passo, c.passo) << c.nome;
+    EXPECT_EQ(ids(d), c.registros) << c.nome;
+    EXPECT_EQ(d.fechar, c.status != 0) << c.nome;
+    if (c.status) {
+      EXPECT_EQ(d.tela, Tela::desligada) << c.nome;
+      EXPECT_EQ(d.registros[0].tipo, TipoEvento::aviso) << c.nome;
+      EXPECT_EQ(d.registros[0].textos[0].substr(0, 2), "0x") << c.nome;
+    }
+  }
+  // Before its first window too, and with the hour's quota shared with 2001.
+  Roteiro r;
+  r.dar(Ocorrido::inicio);
+  Ids todos;
+  for (int i = 0; i < 14; ++i) {
+    r.dar(r.aberto(Desfecho::iniciado, 42));
+    r.agora += 1;
+    Fato f = r.fato(Ocorrido::paginaAcabou);
+    f.fim.status = 0xC0000409;
+    const Decisao d = r.dar(f);
+    if (i == 0) {
+      EXPECT_EQ(d.registros[0].textos[0], "0xC0000409");
+      EXPECT_EQ(r.e.esperaAte, r.agora + 2);
+    }
+    for (const unsigned id : ids(d)) todos.push_back(id);
+    if (i != 5) continue;
+    r.dar(r.aberto(Desfecho::iniciado, 42));
+    for (const unsigned id : ids(r.dar(r.acabou(true, true, 0xC0000005)))) todos.push_back(id);
+  }
+  EXPECT_EQ(std::count(todos.begin(), todos.end(), kEventoPaginaCaiu) +
+                std::count(todos.begin(), todos.end(), kEventoSaiu),
+            kAvisosPorHora);
+  EXPECT_EQ(std::count(todos.begin(), todos.end(), kEventoQuedasNaHora), 1);
+}
+
+TEST(DecisaoDoVigia, UmaAtualizacaoDoNavegadorSoComOPcParado) {
+  Roteiro r;
+  r.noAr();
+  const IdentidadeArquivo nova = arquivo(3000, 40, "121.0.1.0");
+  const auto olhada = [&](const IdentidadeArquivo& atualizacao) {
+    r.agora += 10;
+    Fato f = r.olhada(r.e.pacote);
+    f.leitura.atualizacao = atualizacao;
+    f.leitura.versaoDoNavegador = "120.0.5.0";
+    return r.dar(f);
+  };
+  // Someone at the PC: never.
+  r.entrada = r.agora + 10;
+  EXPECT_EQ(olhada(nova).passo, Passo::acompanhar);
+  r.entrada = r.agora;
+  r.agora += kOciosoParaReabrir - 10;
+  Decisao d = olhada(nova);
+  EXPECT_EQ(d.passo, Passo::abrir);
+  EXPECT_TRUE(d.fechar);
+  ASSERT_EQ(ids(d), Ids{kEventoRenovado});
+  EXPECT_EQ(d.registros[0].textos[1], "versão 120.0.5.0 para 121.0.1.0");
+  // The browser did not swap it in: not tried again; another one is.
+  r.dar(r.aberto(Desfecho::iniciado, 43));
+  r.dar(Ocorrido::janelaMostrada);
+  EXPECT_EQ(olhada(nova).passo, Passo::acompanhar);
+  EXPECT_EQ(olhada(arquivo(3100, 50, "121.0.2.0")).passo, Passo::abrir);
+  r.dar(r.aberto(Desfecho::iniciado, 44));
+  r.dar(Ocorrido::janelaMostrada);
+  EXPECT_EQ(olhada(IdentidadeArquivo{}).passo, Passo::acompanhar);
+}
+
+TEST(DecisaoDoVigia, ARenovacaoDiaria) {
+  constexpr long long kDia = 160000;
+  const auto em = [](long long dia, int h, int m) { return Relogio{dia, h * 60 + m}; };
+  const struct {
+    const char* nome;
+    const char* renovar;  // nullptr: no value
+    Relogio inicio;
+    std::vector<std::pair<Relogio, bool>> olhadas;  // at a quiet moment: whether it renews
+  } casos[] = {
+      {"the default, 03:30", nullptr, em(kDia, 2, 0),
+       {{em(kDia, 3, 29), false}, {em(kDia, 3, 30), true}, {em(kDia, 3, 31), false}, {em(kDia, 23, 0), false},
+        {em(kDia + 1, 3, 40), true}}},
+      {"a start after the hour is that day's renewal", "03:30", em(kDia, 8, 0),
+       {{em(kDia, 9, 0), false}, {em(kDia + 1, 3, 29), false}, {em(kDia + 1, 3, 30), true}}},
+      {"another hour", "22:15", em(kDia, 8, 0), {{em(kDia, 22, 14), false}, {em(kDia, 22, 20), true}}},
+      {"never", "nunca", em(kDia, 2, 0), {{em(kDia, 3, 30), false}, {em(kDia + 5, 3, 30), false}}},
+      {"empty: never", "", em(kDia, 2, 0), {{em(kDia + 5, 3, 30), false}}},
+      {"not a time: the default", "3h30", em(kDia, 2, 0), {{em(kDia, 3, 30), true}}},
+      // A clock set back repeats nothing; the next day's still comes.
+      {"a clock set back", "03:30", em(kDia, 2, 0),
+       {{em(kDia, 4, 0), true}, {em(kDia - 1, 23, 0), false}, {em(kDia - 1, 23, 59), false}, {em(kDia, 3, 35), true}}},
+      // A clock set forward by days renews once.
+      {"a clock set forward", "03:30", em(kDia, 8, 0), {{em(kDia + 3, 12, 0), true}, {em(kDia + 3, 12, 10), false}}},
+  };
+  for (const auto& c : casos) {
+    Pacote p = pacote("totem", "totem loja-12");
+    p.temRenovar = c.renovar != nullptr;
+    if (c.renovar) p.renovar = c.renovar;
+    Roteiro r(p);
+    r.dar(Ocorrido::inicio);
+    Fato f = r.aberto(Desfecho::iniciado, 42);
+    f.relogio = c.inicio;
+    r.dar(f);
+    r.dar(Ocorrido::janelaMostrada);
+    for (const auto& [quando, renova] : c.olhadas) {
+      r.agora += 600;
+      Fato o = r.olhada(p);
+      o.relogio = quando;
+      const Decisao d = r.dar(o);
+      EXPECT_EQ(d.passo == Passo::abrir, renova) << c.nome << " at " << quando.dia << " " << quando.minutos;
+      if (!renova) continue;
+      ASSERT_EQ(ids(d), Ids{kEventoRenovado}) << c.nome;
+      EXPECT_EQ(d.registros[0].textos[0], "renovação diária") << c.nome;
+      Fato aberto = r.aberto(Desfecho::iniciado, 43);
+      aberto.relogio = quando;
+      r.dar(aberto);
+      r.dar(Ocorrido::janelaMostrada);
+    }
+  }
+  // Someone at the PC: it waits for the quiet moment.
+  Roteiro r;
+  r.dar(Ocorrido::inicio);
+  Fato f = r.aberto(Desfecho::iniciado, 42);
+  f.relogio = em(kDia, 2, 0);
+  r.dar(f);
+  r.dar(Ocorrido::janelaMostrada);
+  r.agora += 600;
+  r.entrada = r.agora - 5;
+  Fato o = r.olhada(r.e.pacote);
+  o.relogio = em(kDia, 3, 40);
+  EXPECT_EQ(r.dar(o).passo, Passo::acompanhar);
 }

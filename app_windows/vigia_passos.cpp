@@ -54,6 +54,7 @@ Fato fato(Ocorrido o) {
   f.o = o;
   f.agora = segundosAgora();
   f.ultimaEntrada = ultimaEntrada();
+  f.relogio = relogioLocal();
   return f;
 }
 
@@ -71,10 +72,22 @@ Leitura ler(const EstadoDoVigia& e) {
   return l;
 }
 
+// An update that Chrome and Edge put beside the running browser, swapped
+// in as it ends: "new_chrome.exe" beside "chrome.exe".
+std::string atualizacaoDe(const std::string& navegador) {
+  const std::size_t barra = navegador.find_last_of("\\/");
+  if (barra == std::string::npos) return {};
+  return navegador.substr(0, barra + 1) + "new_" + navegador.substr(barra + 1);
+}
+
 Fato olhada(const EstadoDoVigia& e, Ocorrido o) {
   Fato f = fato(o);
   f.leitura = ler(e);
-  if (o == Ocorrido::olhada && e.fase == Fase::noAr) f.escondida = escondidaDe(e.processo);
+  if (e.fase != Fase::noAr) return f;
+  if (o == Ocorrido::olhada) f.escondida = escondidaDe(e.processo);
+  const std::string novo = atualizacaoDe(e.navegador);
+  if (!novo.empty()) f.leitura.atualizacao = identidadeDe(novo, e.atualizacaoLida);
+  if (f.leitura.atualizacao.existe) f.leitura.versaoDoNavegador = versaoDoArquivo(e.navegador);
   return f;
 }
 
@@ -145,6 +158,11 @@ Fato acompanhar(const EstadoDoVigia& e, Acompanhamento& a) {
       return fato(Ocorrido::janelaMostrada);
     case Acontecimento::olhar:
       return olhada(e, Ocorrido::olhada);
+    case Acontecimento::renderizador: {
+      Fato f = fato(Ocorrido::paginaAcabou);
+      f.fim = fim;
+      return f;
+    }
     case Acontecimento::fimDoNavegador: {
       // The browser may have ended with the session: nothing is written then.
       if (const Acontecimento i = pausa(0); i != Acontecimento::tempo) return interrompido(i, Ocorrido::parar);
@@ -216,6 +234,7 @@ bool tornarSeOVigia(const std::string& modo, bool reiniciado) {
 Fato executar(const Decisao& d, const EstadoDoVigia& e, Acompanhamento& a) {
   if (d.passo != Passo::acompanhar && d.passo != Passo::confirmar) largar(a);
   if (d.encerrar) encerrarProcesso(e.processo);
+  if (d.fechar) fecharOuEncerrar(e.processo);
   if (d.restaurar) trazerDeVolta(e.processo);
   if (d.pedirReinicio) pedirReinicio(comMarca(e.abertos));
   if (d.tela != Tela::igual) manterTelaLigada(d.tela == Tela::ligada);
@@ -234,9 +253,6 @@ Fato executar(const Decisao& d, const EstadoDoVigia& e, Acompanhamento& a) {
       const Acontecimento i = pausa(kConfirmacao);
       return i != Acontecimento::tempo ? interrompido(i, Ocorrido::parar) : olhada(e, Ocorrido::confirmacao);
     }
-    case Passo::fecharEAbrir:
-      fecharOuEncerrar(e.processo);
-      return fato(Ocorrido::fechado);
     case Passo::passarAVez:
       return passarAVez(d, e);
     case Passo::terminar:

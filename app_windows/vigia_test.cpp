@@ -238,19 +238,17 @@ TEST(Vigia, OsArgumentosDoPacoteSaoDaPropriaEdicao) {
   EXPECT_FALSE(argumentosDoPacote(pacote(nullptr, nullptr), "totem"));
 }
 
-TEST(Vigia, NovosArgumentosSoComOPcParado) {
+TEST(Vigia, OMomentoQuietoEDoisMinutosSemNinguem) {
   const struct {
-    bool antiga;
     double agora, entrada;
-    bool reabrir;
+    bool quieto;
   } casos[] = {
-      {true, 1000, 1000 - kOciosoParaReabrir, true},
-      {true, 1000, 1000 - kOciosoParaReabrir + 1, false},  // someone touched it a moment ago
-      {true, 1000, 999, false},
-      {false, 1000, 0, false},  // the page is already the new one
+      {1000, 1000 - kOciosoParaReabrir, true},
+      {1000, 1000 - kOciosoParaReabrir + 1, false},  // someone touched it a moment ago
+      {1000, 999, false},
+      {1000, 0, true},
   };
-  for (const auto& c : casos)
-    EXPECT_EQ(reabrirAgora(c.antiga, c.agora, c.entrada), c.reabrir) << c.antiga << " " << c.entrada;
+  for (const auto& c : casos) EXPECT_EQ(momentoQuieto(c.agora, c.entrada), c.quieto) << c.entrada;
   EXPECT_EQ(kOciosoParaReabrir, 120);
 }
 

@@ -34,10 +34,10 @@ try {
 
 # By id alone: the ids and the source are what fleet tools rely on; a text
 # may be reworded or translated. 2001 is a fall (the kiosk went away by a
-# failure); 1003, a person's close, is what the watchman is for: counted
+# failure), and so is 2002 (its page's process failed); 1003, a person's close, is what the watchman is for: counted
 # apart, never a fall. The watchman's errors are its 3000s (3001 to 3004).
 $aberturas = @($eventos | Where-Object { $_.Id -eq 1001 }).Count
-$quedas = @($eventos | Where-Object { $_.Id -eq 2001 }).Count
+$quedas = @($eventos | Where-Object { $_.Id -eq 2001 -or $_.Id -eq 2002 }).Count
 $fechados = @($eventos | Where-Object { $_.Id -eq 1003 }).Count
 $erros = @($eventos | Where-Object { $_.Id -ge 3000 -and $_.Id -le 3999 })  # newest first, as Get-WinEvent gives them
 $linha = "Vestrano: $aberturas aberturas, $quedas quedas, $($erros.Count) erros nas $ultimas $Horas h" +

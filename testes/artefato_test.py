@@ -91,7 +91,7 @@ class Artefato(unittest.TestCase):
         for b in range(blocos):
             primeiro, ultimo, _ = struct.unpack_from("<III", tabelas[0], 4 + 12 * b)
             ids |= set(range(primeiro, ultimo + 1))
-        self.assertEqual(ids, set(range(1000, 1010)) | {2001, 2003} | set(range(3001, 3005)))
+        self.assertEqual(ids, set(range(1000, 1011)) | {2001, 2002, 2003} | set(range(3001, 3005)))
 
     def test_icone(self):
         grupos = self.do_tipo(pefile.RESOURCE_TYPE["RT_GROUP_ICON"])

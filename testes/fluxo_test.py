@@ -206,6 +206,29 @@ class Fluxo(unittest.TestCase):
         self.assertTrue(em_ordem(run, "powercfg.exe /requests", "[Vestrano.Entrada]::MoverOMouse()",
                                  "$antes.CloseMainWindow()", "Stop-Process -Id $volta.Id -Force"))
 
+    def test_pagina_que_volta_no_edge(self):
+        # After the events step: a real page process ended as a crash ends
+        # it gives 2002 and a fresh kiosk with a page again; a waiting update,
+        # 1010 and a fresh kiosk, the copy removed whatever happened.
+        passos = [p.get("run", "") for p in carregar()["jobs"]["windows"]["steps"]]
+        indice = passo(passos, "[Vestrano.Processo]::Encerrar($p.ProcessId, 0xC0000005)")
+        self.assertGreater(indice, passo(passos, "CloseMainWindow", "powercfg.exe /requests"))
+        run = passos[indice]
+        exigidos = (
+            ("the page processes, children of the kiosk's browser", "-Filter \"ParentProcessId = $navegador\""),
+            ("only page processes", "$_.CommandLine -like '*--type=renderer*'"),
+            ("ended as a crash", "TerminateProcess(h, status)"),
+            ("2002 wanted", "Where-Object Id -eq 2002).Count"),
+            ("with its code", "$caida[0].Properties[0].Value -ne '0xC0000005'"),
+            ("a page again in the new kiosk", "(Paginas $volta.Id)"),
+            ("the update beside Edge", "Join-Path (Split-Path $volta.Path) 'new_msedge.exe'"),
+            ("1010 wanted", "Where-Object Id -eq 1010).Count"),
+            ("the copy removed in any case", "} finally {\n  Remove-Item -LiteralPath $nova"),
+        )
+        for nome, trecho in exigidos:
+            with self.subTest(nome):
+                self.assertIn(trecho, run)
+
     def test_limiares_do_script_de_deteccao(self):
         # The cases are rows of a table in the step; each must be what the
         # script's rule says (more than -MaxQuedas falls, or any error), and

@@ -39,12 +39,26 @@
 //                              its process id, the moment it started and, once
 //                              it ends, the moment it ended, in microseconds of
 //                              the performance counter (one clock for every
-//                              process), for the benchmark's restart gaps.
+//                              process), for the benchmark's restart gaps;
+//   NAVEGADOR_FILHO=MS:STATUS  once its window shows, it starts a page process
+//                              (itself, with "--type=renderer" as Chromium's
+//                              are), which ends MS ms later with STATUS, and
+//                              another that lasts as long as the browser;
+//                              NAVEGADOR_FILHO_TIPO names another type for the
+//                              first (a "gpu-process", which is no page), and
+//                              with NAVEGADOR_FILHO_UMA_VEZ naming a file only
+//                              the start that makes that file starts them;
+//   NAVEGADOR_TROCA=MS         an update waiting beside it ("new_" before its
+//                              file's name) is swapped in as it ends, as Chrome
+//                              and Edge do: its own file is moved away before
+//                              it ends, and the new one takes its place MS ms
+//                              later.
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <string>
 
 #include "registro_windows.h"
@@ -141,9 +155,74 @@ LRESULT CALLBACK janelaDeMensagens(HWND j, UINT m, WPARAM w, LPARAM l) {
   return DefWindowProcW(j, m, w, l);
 }
 
+// Starts a child process of its own file, as Chromium starts its page
+// processes: "--type=TIPO", and what it is to do.
+void iniciarFilho(const std::wstring& tipo, const std::wstring& fim, const std::wstring& programa = programaProprio()) {
+  std::wstring linha = L"\"" + programa + L"\" --type=" + tipo + L" --pai=" +
+                       std::to_wstring(GetCurrentProcessId()) + (fim.empty() ? L"" : L" --fim=" + fim);
+  STARTUPINFOW inicio = {};
+  inicio.cb = sizeof inicio;
+  PROCESS_INFORMATION filho;
+  if (!CreateProcessW(programa.c_str(), linha.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &inicio, &filho))
+    return;
+  CloseHandle(filho.hThread);
+  CloseHandle(filho.hProcess);
+}
+
+void iniciarFilhos() {
+  const std::wstring filho = ambiente(L"NAVEGADOR_FILHO");
+  if (filho.empty()) return;
+  const std::wstring umaVez = ambiente(L"NAVEGADOR_FILHO_UMA_VEZ");
+  if (!umaVez.empty()) {
+    const HANDLE marca = CreateFileW(umaVez.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    if (marca == INVALID_HANDLE_VALUE) return;
+    CloseHandle(marca);
+  }
+  const std::wstring tipo = ambiente(L"NAVEGADOR_FILHO_TIPO");
+  iniciarFilho(L"renderer", L"");
+  iniciarFilho(tipo.empty() ? L"renderer" : tipo, filho);
+}
+
+constexpr wchar_t kAntigo[] = L".antigo";
+
+std::wstring atualizacaoDe(const std::wstring& programa) {
+  const std::size_t barra = programa.find_last_of(L'\\');
+  return programa.substr(0, barra + 1) + L"new_" + programa.substr(barra + 1);
+}
+
+// A child: ends after its time with its status, or with its browser; or,
+// for a swap, swaps the update in once its browser ended.
+int comoFilho(const std::vector<std::wstring>& argumentos) {
+  unsigned long pai = 0, ms = INFINITE, status = 0;
+  const bool troca = std::find(argumentos.begin(), argumentos.end(), L"--type=troca") != argumentos.end();
+  for (const std::wstring& a : argumentos) {
+    if (a.rfind(L"--pai=", 0) == 0) pai = std::wcstoul(a.c_str() + 6, nullptr, 10);
+    if (a.rfind(L"--fim=", 0) == 0) {
+      wchar_t* resto = nullptr;
+      ms = std::wcstoul(a.c_str() + 6, &resto, 10);
+      if (*resto == L':') status = std::wcstoul(resto + 1, nullptr, 0);
+    }
+  }
+  const HANDLE navegador = OpenProcess(SYNCHRONIZE, FALSE, pai);
+  if (troca) {
+    // Started from the file moved away: the browser's own path is without the suffix.
+    std::wstring navegadorArquivo = programaProprio();
+    navegadorArquivo.resize(navegadorArquivo.size() - (sizeof kAntigo / sizeof *kAntigo - 1));
+    if (navegador) WaitForSingleObject(navegador, INFINITE);
+    Sleep(ms);  // the swap's own length, during which there is no browser
+    MoveFileExW(atualizacaoDe(navegadorArquivo).c_str(), navegadorArquivo.c_str(), MOVEFILE_REPLACE_EXISTING);
+    return 0;
+  }
+  if (navegador) WaitForSingleObject(navegador, ms);
+  else Sleep(ms == INFINITE ? 0 : ms);
+  ExitProcess(status);
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
+  for (const std::wstring& a : argumentosProprios())
+    if (a.rfind(L"--type=", 0) == 0) return comoFilho(argumentosProprios());
   const std::wstring fimApos = ambiente(L"NAVEGADOR_FIM_APOS");
   if (!fimApos.empty()) inicioMicros = agoraMicros();
   instancia = inst;
@@ -215,6 +294,7 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
   const std::wstring atraso = ambiente(L"NAVEGADOR_ATRASO");
   if (!atraso.empty()) Sleep(std::wcstoul(atraso.c_str(), nullptr, 10));
   if (ambiente(L"NAVEGADOR_SURDO") != L"1") abrirJanela();
+  iniciarFilhos();
   if (inicioMicros) SetTimer(mensagens, 1, std::wcstoul(fimApos.c_str(), nullptr, 10), nullptr);
 
   MSG m;
@@ -222,5 +302,9 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
     TranslateMessage(&m);
     DispatchMessageW(&m);
   }
+  const std::wstring troca = ambiente(L"NAVEGADOR_TROCA"), proprio = programaProprio();
+  if (!troca.empty() && GetFileAttributesW(atualizacaoDe(proprio).c_str()) != INVALID_FILE_ATTRIBUTES &&
+      MoveFileExW(proprio.c_str(), (proprio + kAntigo).c_str(), MOVEFILE_REPLACE_EXISTING))
+    iniciarFilho(L"troca", troca, proprio + kAntigo);
   return 0;
 }
