@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "opcoes.h"
 
@@ -144,7 +145,14 @@ bool registrarVolta(Escondida agora, Escondida& anterior) {
 
 bool telaLigada(bool quiosqueNoAr, const Pacote& pacote) { return quiosqueNoAr && (!pacote.instalado || pacote.tela); }
 
+TipoEvento tipoDoEvento(unsigned id) {
+  return id < 2000 ? TipoEvento::informacao : id < 3000 ? TipoEvento::aviso : TipoEvento::erro;
+}
+
 namespace {
+
+// An event of the message table, its type told by its id.
+Evento evento(unsigned id, std::vector<std::string> textos) { return {id, tipoDoEvento(id), std::move(textos)}; }
 
 std::string segundos(double s) {
   char texto[32];
@@ -171,22 +179,22 @@ std::string status(unsigned long s) {
 
 Evento eventoDeInicio(const std::string& modo, const std::vector<std::string>& argumentos,
                       const std::string& versao, const std::string& usuario) {
-  return {kEventoInicio, TipoEvento::informacao, {modo, juntar(argumentos), versao, usuario}};
+  return evento(kEventoInicio, {modo, juntar(argumentos), versao, usuario});
 }
 
 Evento eventoDeAbertura(const std::string& navegador, unsigned long processo, const std::string& endereco,
                         double s) {
-  return {kEventoAberto, TipoEvento::informacao, {navegador, std::to_string(processo), endereco, segundos(s)}};
+  return evento(kEventoAberto, {navegador, std::to_string(processo), endereco, segundos(s)});
 }
 
-Evento eventoDeParada(const std::string& modo) { return {kEventoParado, TipoEvento::informacao, {modo}}; }
+Evento eventoDeParada(const std::string& modo) { return evento(kEventoParado, {modo}); }
 
 Evento eventoSemNavegador(const std::string& modo, const std::string& endereco, int espera) {
-  return {kEventoSemNavegador, TipoEvento::erro, {modo, endereco, std::to_string(espera)}};
+  return evento(kEventoSemNavegador, {modo, endereco, std::to_string(espera)});
 }
 
 Evento eventoDeFalhaAoAbrir(const std::string& navegador, const std::string& erro, int espera) {
-  return {kEventoNaoAbriu, TipoEvento::erro, {navegador, erro, std::to_string(espera)}};
+  return evento(kEventoNaoAbriu, {navegador, erro, std::to_string(espera)});
 }
 
 Evento eventoDeSaida(const FimDaEspera& fim, unsigned long processo, double duracao, int espera) {
@@ -195,34 +203,32 @@ Evento eventoDeSaida(const FimDaEspera& fim, unsigned long processo, double dura
   else if (!fim.mostrouJanela) como = "a janela não apareceu";
   else if (fim.terminou) como = "o navegador terminou com o status " + status(fim.status);
   else como = "a janela fechou e o navegador continuou aberto";
-  return {kEventoSaiu, TipoEvento::aviso,
-          {como, segundos(duracao), espera > 0 ? "em " + std::to_string(espera) + " s" : "agora"}};
+  return evento(kEventoSaiu, {como, segundos(duracao), espera > 0 ? "em " + std::to_string(espera) + " s" : "agora"});
 }
 
 Evento eventoDePaginaCaida(unsigned long s, unsigned long processo, double duracao, int espera) {
   char codigo[16];
   std::snprintf(codigo, sizeof codigo, "0x%08lX", s);
-  return {kEventoPaginaCaiu, TipoEvento::aviso,
-          {codigo, std::to_string(processo), segundos(duracao), espera > 0 ? "em " + std::to_string(espera) + " s" : "agora"}};
+  return evento(kEventoPaginaCaiu, {codigo, std::to_string(processo), segundos(duracao),
+                                    espera > 0 ? "em " + std::to_string(espera) + " s" : "agora"});
 }
 
 Evento eventoDeAtualizacao(const std::string& versaoAtual, const std::string& versaoNova) {
-  return {kEventoRenovado, TipoEvento::informacao,
-          {"uma atualização do navegador esperava",
-           "versão " + (versaoAtual.empty() ? std::string("desconhecida") : versaoAtual) + " para " +
-               (versaoNova.empty() ? std::string("desconhecida") : versaoNova)}};
+  const auto ou = [](const std::string& v) { return v.empty() ? std::string("desconhecida") : v; };
+  return evento(kEventoRenovado,
+                {"uma atualização do navegador esperava", "versão " + ou(versaoAtual) + " para " + ou(versaoNova)});
 }
 
 Evento eventoDeRenovacaoDiaria(int hora) {
   char texto[48];
   std::snprintf(texto, sizeof texto, "marcada para as %02d:%02d", hora / 60, hora % 60);
-  return {kEventoRenovado, TipoEvento::informacao, {"renovação diária", texto}};
+  return evento(kEventoRenovado, {"renovação diária", texto});
 }
 
-Evento eventoDeFechamento(double duracao) { return {kEventoFechado, TipoEvento::informacao, {segundos(duracao)}}; }
+Evento eventoDeFechamento(double duracao) { return evento(kEventoFechado, {segundos(duracao)}); }
 
 Evento eventoDePerfilNaoPublico(const std::string& perfil, const std::string& erro) {
-  return {kEventoPerfilNaoPublico, TipoEvento::aviso, {perfil, erro}};
+  return evento(kEventoPerfilNaoPublico, {perfil, erro});
 }
 
 bool registrarPerfilNaoPublico(const std::string& erro, bool& jaRegistrado) {
@@ -232,36 +238,35 @@ bool registrarPerfilNaoPublico(const std::string& erro, bool& jaRegistrado) {
 }
 
 Evento eventoDeVolta(Escondida como, unsigned long processo) {
-  return {kEventoDeVolta, TipoEvento::informacao,
-          {como == Escondida::oculta ? "oculta" : "minimizada", std::to_string(processo)}};
+  return evento(kEventoDeVolta, {como == Escondida::oculta ? "oculta" : "minimizada", std::to_string(processo)});
 }
 
 Evento eventoDeNovaVersao(const std::string& versaoQueSai, const std::string& versaoQueEntra,
                           const std::string& caminho) {
-  return {kEventoNovaVersao, TipoEvento::informacao, {versaoQueSai, versaoQueEntra, caminho}};
+  return evento(kEventoNovaVersao, {versaoQueSai, versaoQueEntra, caminho});
 }
 
 Evento eventoDeOutraEdicao(const std::string& edicaoQueSai, const std::string& edicaoQueEntra,
                            const std::string& versaoQueSai, const std::string& versaoQueEntra) {
-  return {kEventoOutraEdicao, TipoEvento::informacao, {edicaoQueSai, edicaoQueEntra, versaoQueSai, versaoQueEntra}};
+  return evento(kEventoOutraEdicao, {edicaoQueSai, edicaoQueEntra, versaoQueSai, versaoQueEntra});
 }
 
-Evento eventoSemVigia(const std::string& versao) { return {kEventoSemVigia, TipoEvento::informacao, {versao}}; }
+Evento eventoSemVigia(const std::string& versao) { return evento(kEventoSemVigia, {versao}); }
 
 Evento eventoDeRemocao(const std::string& versao, const std::string& caminho) {
-  return {kEventoRemovido, TipoEvento::informacao, {versao, caminho}};
+  return evento(kEventoRemovido, {versao, caminho});
 }
 
 Evento eventoDeNovosArgumentos(const std::string& argumentos) {
-  return {kEventoNovosArgumentos, TipoEvento::informacao, {argumentos}};
+  return evento(kEventoNovosArgumentos, {argumentos});
 }
 
 Evento eventoDeQuedasNaHora(int quedas) {
-  return {kEventoQuedasNaHora, TipoEvento::erro, {std::to_string(quedas)}};
+  return evento(kEventoQuedasNaHora, {std::to_string(quedas)});
 }
 
 bool chegouAoLimite(int esperaAnterior, int espera) { return espera == kEsperaMaxima && esperaAnterior < kEsperaMaxima; }
 
 Evento eventoDeFalhas(int falhasSeguidas, int espera) {
-  return {kEventoFalhando, TipoEvento::erro, {std::to_string(falhasSeguidas), std::to_string(espera)}};
+  return evento(kEventoFalhando, {std::to_string(falhasSeguidas), std::to_string(espera)});
 }

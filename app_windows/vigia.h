@@ -170,7 +170,9 @@ bool telaLigada(bool quiosqueNoAr, const Pacote& pacote);
 
 // The watchman's events in the Application log. The ids name texts of its
 // message table (resources/vigia_eventos.mc) and are read by fleet tools:
-// never renumbered.
+// never renumbered. The thousand tells the type, so that a filter on ids
+// and one on levels agree: 1000s information, 2000s warning, 3000s error.
+TipoEvento tipoDoEvento(unsigned id);
 constexpr unsigned kEventoInicio = 1000;        // information: it started
 constexpr unsigned kEventoAberto = 1001;        // information: the kiosk is open
 constexpr unsigned kEventoParado = 1002;        // information: stopped by "parar"

@@ -238,6 +238,16 @@ TEST(Vigia, OsArgumentosDoPacoteSaoDaPropriaEdicao) {
   EXPECT_FALSE(argumentosDoPacote(pacote(nullptr, nullptr), "totem"));
 }
 
+TEST(Vigia, OMilharDoEventoDizOTipo) {
+  const struct {
+    unsigned id;
+    TipoEvento tipo;
+  } casos[] = {{kEventoInicio, TipoEvento::informacao}, {kEventoRenovado, TipoEvento::informacao},
+               {kEventoSaiu, TipoEvento::aviso},       {kEventoPerfilNaoPublico, TipoEvento::aviso},
+               {kEventoSemNavegador, TipoEvento::erro}, {kEventoQuedasNaHora, TipoEvento::erro}};
+  for (const auto& c : casos) EXPECT_EQ(tipoDoEvento(c.id), c.tipo) << c.id;
+}
+
 TEST(Vigia, OMomentoQuietoEDoisMinutosSemNinguem) {
   const struct {
     double agora, entrada;

@@ -10,12 +10,15 @@ all its life and imports it. The pilot-PC check (Vestrano-Verificacao.exe)
 is a console program; it reads shortcuts through the shell (KnownDLLs
 only), and loads version.dll, wintrust.dll and msi.dll from the system
 folder rather than importing them."""
+import os
+import re
 import struct
 import sys
 import unittest
 
 import pefile
 
+RAIZ = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 EXE = None
 VERSAO = (1, 0, 0)  # major, minor, patch; the block carries them and a 0
 LINGUA = 0x0416
@@ -91,7 +94,10 @@ class Artefato(unittest.TestCase):
         for b in range(blocos):
             primeiro, ultimo, _ = struct.unpack_from("<III", tabelas[0], 4 + 12 * b)
             ids |= set(range(primeiro, ultimo + 1))
-        self.assertEqual(ids, set(range(1000, 1011)) | {2001, 2002, 2003} | set(range(3001, 3005)))
+        # Every id of the message table's source, and only those.
+        with open(os.path.join(RAIZ, "resources", "vigia_eventos.mc"), encoding="utf-8") as f:
+            fonte = {int(n, 0) for n in re.findall(r"^\s*MessageId\s*=\s*(\w+)", f.read(), re.M)}
+        self.assertEqual(ids, fonte)
 
     def test_icone(self):
         grupos = self.do_tipo(pefile.RESOURCE_TYPE["RT_GROUP_ICON"])

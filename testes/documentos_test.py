@@ -5,7 +5,10 @@
   scripts/release writes into its Property table) has a row in the property
   table of docs/referencia-msi.md;
 - every event id of the watchman's message table (resources/vigia_eventos.mc)
-  has a row in the id table of docs/monitoramento.md;
+  has a row in the id table of docs/monitoramento.md, whose level is the one
+  that its thousand gives (1000s information, 2000s warning, 3000s error, as
+  the watchman writes them), and the ids that the code names
+  (app_windows/vigia.h) are the message table's;
 - every relative link of README.md and docs/*.md leads to a file that exists,
   and its #anchor, if any, to a heading of that file; every document in
   docs/ is linked from README.md.
@@ -100,6 +103,29 @@ def faltam_ids(mc, monitoramento):
     return ids_da_tabela_de_mensagens(mc) - na_tabela
 
 
+NIVEIS = {1: "informação", 2: "aviso", 3: "erro"}
+
+
+def eventos_em_desacordo(mc, monitoramento, vigia_h):
+    """What disagrees among the message table, the code's ids and the
+    document's levels, one line each."""
+    problemas = []
+    da_tabela = ids_da_tabela_de_mensagens(mc)
+    do_codigo = {int(n) for n in re.findall(r"constexpr unsigned kEvento\w+ = (\d+);", vigia_h)}
+    for i in sorted(do_codigo - da_tabela):
+        problemas.append("%d: in vigia.h, not in the message table" % i)
+    for i in sorted(da_tabela - do_codigo):
+        problemas.append("%d: in the message table, not in vigia.h" % i)
+    for i in sorted(da_tabela):
+        if i // 1000 not in NIVEIS:
+            problemas.append("%d: outside the 1000s to 3000s" % i)
+    for linha in monitoramento.split("\n"):
+        m = re.match(r"\|\s*(\d{4})\s*\|\s*([^|]+?)\s*\|", linha)
+        if m and NIVEIS.get(int(m.group(1)) // 1000) != m.group(2):
+            problemas.append("%s: documented as %s" % (m.group(1), m.group(2)))
+    return problemas
+
+
 # --- links --------------------------------------------------------------------
 
 def ancora(titulo):
@@ -171,6 +197,10 @@ class Documentos(unittest.TestCase):
         faltam = faltam_ids(ler("resources", "vigia_eventos.mc"), ler("docs", "monitoramento.md"))
         self.assertEqual(faltam, set(), "event ids of resources/vigia_eventos.mc without a row in docs/monitoramento.md")
 
+    def test_eventos_concordam(self):
+        self.assertEqual(eventos_em_desacordo(ler("resources", "vigia_eventos.mc"), ler("docs", "monitoramento.md"),
+                                              ler("app_windows", "vigia.h")), [])
+
     def test_links_relativos_levam_a_algum_lugar(self):
         for caminho in documentos():
             with self.subTest(documento=os.path.relpath(caminho, RAIZ)):
@@ -228,6 +258,18 @@ class ChecagensFalham(unittest.TestCase):
         for nome, mc, monitoramento, faltam in casos:
             with self.subTest(nome):
                 self.assertEqual(faltam_ids(mc, monitoramento), faltam)
+        vigia_h = ler("app_windows", "vigia.h")
+        desacordos = [
+            ("a level documented wrong", self.mc, self.monitoramento.replace("| 2002 | aviso |", "| 2002 | erro |"),
+             vigia_h, ["2002: documented as erro"]),
+            ("an id named in the code only", self.mc, self.monitoramento,
+             vigia_h + "\nconstexpr unsigned kEventoNovo = 1099;\n", ["1099: in vigia.h, not in the message table"]),
+            ("a message the code never names", self.mc + "\nMessageId=3050\nSymbolicName=X\nLanguage=PortuguesBrasil\nx\n.\n",
+             self.monitoramento, vigia_h, ["3050: in the message table, not in vigia.h"]),
+        ]
+        for nome, mc, monitoramento, h, problemas in desacordos:
+            with self.subTest(nome):
+                self.assertEqual(eventos_em_desacordo(mc, monitoramento, h), problemas)
 
     def test_links(self):
         doc = os.path.join(RAIZ, "docs", "um.md")
