@@ -263,10 +263,10 @@ class Pacotes(unittest.TestCase):
 
     def test_vigia_por_padrao_e_vigia_0(self):
         # By default the shortcuts start the watchman, and the Start menu can stop it;
-        # the watchman keeps the screen on.
+        # the watchman keeps the screen on and renews the kiosk at 03:30.
         self.assertEqual(msiexec('/i %s /qn ARGUMENTOS="totem loja-12"' % self.pacote("totem")), 0)
-        for nome in ("Vigia", "Tela"):
-            self.assertEqual(do_pacote(nome), ("REG_SZ", "1"), nome)
+        for nome, valor in (("Vigia", "1"), ("Tela", "1"), ("Renovar", "03:30")):
+            self.assertEqual(do_pacote(nome), ("REG_SZ", valor), nome)
         self.assertEqual(ler(unix(VIGIA)), ler(os.path.join(self.release, "totem", "Vestrano-Vigia.exe")))
         for arquivo in self.atalhos():
             self.assertEqual(atalho(arquivo), (VIGIA, "totem loja-12"))
@@ -284,10 +284,12 @@ class Pacotes(unittest.TestCase):
         self.assertIsNone(self.atalho_parar())
 
     def test_o_que_o_pc_recebeu_fica_ate_ser_mudado(self):
-        # AO_ENTRAR, VIGIA and TELA are the PC's: kept across editions and
-        # versions when not given again; ARGUMENTOS is the edition's.
+        # AO_ENTRAR, VIGIA, TELA and RENOVAR are the PC's: kept across
+        # editions and versions when not given again; ARGUMENTOS is the
+        # edition's.
         passos = [
-            ('/i %s /qn AO_ENTRAR=0 VIGIA=0 TELA=0 ARGUMENTOS="totem loja-12"' % self.pacote("totem"), "totem loja-12"),
+            ('/i %s /qn AO_ENTRAR=0 VIGIA=0 TELA=0 RENOVAR=05:15 ARGUMENTOS="totem loja-12"' % self.pacote("totem"),
+             "totem loja-12"),
             ("/i %s /qn" % self.pacote("balanca"), ""),  # another edition, nothing repeated
             ("/i %s /qn" % self.pacote("totem", N1), ""),  # back, and a newer version
         ]
@@ -298,17 +300,18 @@ class Pacotes(unittest.TestCase):
                 self.assertIsNone(entrada, "a Startup shortcut although AO_ENTRAR=0")
                 self.assertEqual(atalho(menu), (INSTALADO, argumentos))
                 self.assertIsNone(self.atalho_parar())
-                for nome in ("Vigia", "Tela"):  # what the watchman reads
-                    self.assertEqual(do_pacote(nome), ("REG_SZ", "0"), nome)
-        # Given again, the new value wins.
+                for nome, valor in (("Vigia", "0"), ("Tela", "0"), ("Renovar", "05:15")):  # what the watchman reads
+                    self.assertEqual(do_pacote(nome), ("REG_SZ", valor), nome)
+        # Given again, the new value wins; RENOVAR=nunca, not given again, is kept.
         self.desinstalar_tudo()
-        self.assertEqual(msiexec("/i %s /qn AO_ENTRAR=0 VIGIA=0 TELA=0" % self.pacote("totem")), 0)
+        self.assertEqual(msiexec("/i %s /qn AO_ENTRAR=0 VIGIA=0 TELA=0 RENOVAR=nunca" % self.pacote("totem")), 0)
+        self.assertEqual(do_pacote("Renovar"), ("REG_SZ", "nunca"))
         self.assertEqual(msiexec("/i %s /qn AO_ENTRAR=1 VIGIA=1 TELA=1" % self.pacote("totem", N1)), 0)
         for arquivo in self.atalhos():
             self.assertEqual(atalho(arquivo), (VIGIA, ""))
         self.assertIsNotNone(self.atalho_parar())
-        for nome in ("Vigia", "Tela"):
-            self.assertEqual(do_pacote(nome), ("REG_SZ", "1"), nome)
+        for nome, valor in (("Vigia", "1"), ("Tela", "1"), ("Renovar", "nunca")):
+            self.assertEqual(do_pacote(nome), ("REG_SZ", valor), nome)
 
     def test_ao_entrar_0_sem_atalho_de_inicializacao(self):
         self.assertEqual(msiexec("/i %s /qn AO_ENTRAR=0" % self.pacote("totem")), 0)
@@ -339,16 +342,17 @@ class Pacotes(unittest.TestCase):
             "Para voltar a esta versão, desinstale aquela primeiro."]])
 
     def test_outra_edicao_substitui(self):
-        self.assertEqual(msiexec('/i %s /qn ARGUMENTOS="totem loja-12"' % self.pacote("totem")), 0)
-        self.assertEqual(msiexec('/i %s /qn ARGUMENTOS="balanca loja-7"' % self.pacote("balanca")), 0)
+        self.assertEqual(msiexec('/i %s /qn RENOVAR=05:15 ARGUMENTOS="totem loja-12"' % self.pacote("totem")), 0)
+        self.assertEqual(msiexec('/i %s /qn RENOVAR=23:05 ARGUMENTOS="balanca loja-7"' % self.pacote("balanca")), 0)
         self.assertEqual(produtos(), [("Vestrano Autoatendimento (balanca)", N)])
         self.assertEqual(ler(unix(INSTALADO)), ler(os.path.join(self.release, "balanca", "Vestrano-Autoatendimento.exe")))
-        for arquivo in self.atalhos():  # given again: the new arguments
+        for arquivo in self.atalhos():  # given again: the new arguments, and the new time
             self.assertEqual(atalho(arquivo), (VIGIA, "balanca loja-7"))
+        self.assertEqual(do_pacote("Renovar"), ("REG_SZ", "23:05"))
 
     def test_desinstalar_nao_deixa_nada_mas_guarda_o_perfil(self):
         self.assertEqual(msiexec('/i %s /qn VIGIA=0 TELA=0 ARGUMENTOS="totem loja-12"' % self.pacote("totem")), 0)
-        for nome in ("Edicao", "Argumentos", "Vigia", "Tela"):
+        for nome in ("Edicao", "Argumentos", "Vigia", "Tela", "Renovar"):
             self.assertIsNotNone(do_pacote(nome), nome)
         _, entrada = self.atalhos()
         self.iniciar_pelo_atalho(entrada)  # the launcher makes the edition's profile folder
@@ -400,13 +404,14 @@ class Pacotes(unittest.TestCase):
         self.assertEqual(propriedades["UpgradeCode"], UPGRADE_CODE)
         self.assertEqual(propriedades["ARPPRODUCTICON"], "vestrano.ico")
         # No defaults in the table: "not given" must be told apart from given,
-        # so that the installed values are kept (TELA's and VIGIA's 1 come
-        # after the search, from TelaPadrao and VigiaPadrao); unset
-        # ARGUMENTOS: the shortcuts have no arguments.
-        for nome in ("ARGUMENTOS", "AO_ENTRAR", "VIGIA", "TELA"):
+        # so that the installed values are kept (TELA's and VIGIA's 1 and
+        # RENOVAR's 03:30 come after the search, from TelaPadrao, VigiaPadrao
+        # and RenovarPadrao); unset ARGUMENTOS: the shortcuts have no arguments.
+        for nome in ("ARGUMENTOS", "AO_ENTRAR", "VIGIA", "TELA", "RENOVAR"):
             self.assertNotIn(nome, propriedades)
         acoes = {l[0]: (l[2], l[3]) for l in tabela(msi, "CustomAction")}
-        self.assertEqual((acoes["VigiaPadrao"], acoes["TelaPadrao"]), (("VIGIA", "1"), ("TELA", "1")))
+        self.assertEqual((acoes["VigiaPadrao"], acoes["TelaPadrao"], acoes["RenovarPadrao"]),
+                         (("VIGIA", "1"), ("TELA", "1"), ("RENOVAR", "03:30")))
         diretorios = {linha[0]: linha[1:] for linha in tabela(msi, "Directory")}
         self.assertEqual(diretorios["PASTAVESTRANO"], ["ProgramFiles64Folder", "Vestrano"])
         self.assertEqual({linha[0]: linha[1] for linha in tabela(msi, "Shortcut")},
@@ -427,7 +432,8 @@ class Pacotes(unittest.TestCase):
             execucao = {l[0]: int(l[2]) for l in tabela(msi, "InstallExecuteSequence")}
             arquivos = {l[0]: l for l in tabela(msi, "File")}
             with self.subTest(versao=versao, modo=modo, regra="secure properties"):
-                publicas = {"ARGUMENTOS", "AO_ENTRAR", "VIGIA", "TELA"} | {l[0] for l in tabela(msi, "AppSearch")} | {
+                publicas = {"ARGUMENTOS", "AO_ENTRAR", "VIGIA", "TELA", "RENOVAR"} | {
+                    l[0] for l in tabela(msi, "AppSearch")} | {
                     l[6] for l in tabela(msi, "Upgrade")}
                 self.assertLessEqual(publicas, set(propriedades["SecureCustomProperties"].split(";")))
             with self.subTest(versao=versao, modo=modo, regra="no reboot by the package itself"):
@@ -442,7 +448,8 @@ class Pacotes(unittest.TestCase):
                 # Each after what it reads: the installed value before the default.
                 for antes, depois in (("AppSearch", "ManterArgumentos"), ("AppSearch", "ManterVigia"),
                                       ("ManterVigia", "VigiaPadrao"), ("AppSearch", "ManterTela"),
-                                      ("ManterTela", "TelaPadrao"), ("AppSearch", "ManterAoEntrar"),
+                                      ("ManterTela", "TelaPadrao"), ("AppSearch", "ManterRenovar"),
+                                      ("ManterRenovar", "RenovarPadrao"), ("AppSearch", "ManterAoEntrar"),
                                       ("ManterAoEntrar", "SemAtalhoDeEntrada")):
                     for sequencia in (ui, execucao):
                         self.assertLess(sequencia[antes], sequencia[depois], (antes, depois))
@@ -465,6 +472,19 @@ class Pacotes(unittest.TestCase):
                                        check=True).stdout.decode()
                 self.assertEqual(saida.replace("\0", "").split(), ["1252", "_ForceCodepage"])
             registro = tabela(msi, "Registry")
+            with self.subTest(versao=versao, modo=modo, regra="what each search reads"):
+                # What the PC was given, read back from the package's own key in
+                # the 64-bit view (18: a raw value, 64-bit), from a value that the
+                # package writes there.
+                locais = {l[0]: tuple(l[1:]) for l in tabela(msi, "RegLocator")}
+                lidos = {l[0]: locais.get(l[1]) for l in tabela(msi, "AppSearch")}
+                chave = CHAVE_DO_PACOTE.partition("\\")[2]
+                self.assertEqual(lidos, {propriedade: ("2", chave, nome, "18") for propriedade, nome in (
+                    ("ARGUMENTOS_INSTALADOS", "Argumentos"), ("EDICAO_INSTALADA", "Edicao"),
+                    ("VIGIA_INSTALADA", "Vigia"), ("TELA_INSTALADA", "Tela"), ("RENOVAR_INSTALADA", "Renovar"),
+                    ("ENTRADA_INSTALADA", "AtalhoEntrada"), ("ENTRADA_VIGIA_INSTALADA", "AtalhoEntradaVigia"))})
+                escritos = {l[3] for l in registro if l[2] == chave}
+                self.assertLessEqual({nome for _, _, nome, _ in lidos.values()}, escritos)
             with self.subTest(versao=versao, modo=modo, regra="registry roots"):
                 # HKMU for what the package keeps; the Event Log reads its sources under HKLM alone.
                 self.assertEqual({(l[5], l[1]) for l in registro if l[5] == "Vigia"}, {("Vigia", "2")})
