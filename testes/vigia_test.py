@@ -479,19 +479,26 @@ class Vigia(unittest.TestCase):
                    "Uma nova versão do vigia foi instalada: este vigia passa a vez a ela, e o quiosque continua aberto."),
             1006: (["totem", "balanca", "1.0.0.0", "1.0.1.0"], "O pacote agora instala outra edição: este vigia fechou "
                    "o seu quiosque e passa a vez ao vigia da nova edição."),
-            1007: (["1.0.0.0"], "O pacote agora diz que não haja vigia (VIGIA=0): o vigia termina e deixa o quiosque "
-                   "aberto."),
+            1007: (["1.0.0.0"], "O pacote foi instalado de novo sem vigia (VIGIA=0): o vigia termina e deixa o "
+                   "quiosque aberto."),
             1008: (["1.0.0.0", r"C:\x\Vestrano-Vigia.exe"], "O Vestrano Autoatendimento foi removido deste "
                    "computador: o vigia termina e deixa o quiosque como está."),
             1009: (["totem loja-47"], "O pacote mudou os argumentos do quiosque: valem na próxima abertura, ou depois "
                    "de 2 minutos sem ninguém usar o computador."),
+            1010: (["renovação diária", "marcada para as 03:30"], "O quiosque foi fechado e aberto de novo, sem "
+                   "ninguém usando o computador: renovação diária."),
             2001: (["o navegador terminou com o status 1", "2.5", "em 2 s"],
                    "O quiosque saiu por uma falha: o navegador terminou com o status 1."),
+            2002: (["0xC0000005", "5012", "2.5", "em 2 s"], "O processo da página do quiosque terminou com o código "
+                   "0xC0000005 e a página ficou fora do ar (\"Aw, Snap!\"); o quiosque foi fechado e abre de novo."),
+            2003: ([r"C:\x\navegador-totem", "Acesso negado."], "O perfil do navegador do quiosque não pôde ser "
+                   "preparado: o navegador pode guardar e oferecer ao próximo cliente o que outro digitou (formulários, "
+                   "senhas). O quiosque abre assim mesmo. Verifique as permissões da pasta do perfil e o espaço em disco."),
             3001: (["totem", "https://a/painel", "4"], "Nenhum navegador encontrado: nem o Microsoft Edge nem o Google "
                    "Chrome. O vigia tenta de novo até um deles estar instalado."),
             3002: ([r"C:\x\msedge.exe", "Acesso negado.", "4"], "O navegador não abriu. O vigia tenta de novo."),
             3003: (["9", "300"], "O quiosque continua falhando: 9 execuções seguidas falharam."),
-            3004: (["40"], "O quiosque caiu 40 vezes na última hora. Os avisos de cada queda (2001) param depois de "
+            3004: (["40"], "O quiosque caiu 40 vezes na última hora. Os avisos de cada queda (2001 e 2002) param depois de "
                    "doze numa hora; este resumo vem no máximo uma vez por hora enquanto as quedas continuarem. O vigia "
                    "continua reabrindo o quiosque."),
         }
