@@ -1,4 +1,5 @@
 #include "vigia_decisao.h"
+#include "vigia_teste.h"
 
 #include <gtest/gtest.h>
 
@@ -13,26 +14,6 @@ Ids ids(const Decisao& d) {
   Ids r;
   for (const Evento& e : d.registros) r.push_back(e.id);
   return r;
-}
-
-Pacote pacote(const char* edicao, const char* argumentos, bool vigia = true, bool tela = true) {
-  Pacote p;
-  p.instalado = edicao != nullptr;
-  if (edicao) p.edicao = edicao;
-  p.temArgumentos = argumentos != nullptr;
-  if (argumentos) p.argumentos = argumentos;
-  p.vigia = vigia;
-  p.tela = tela;
-  return p;
-}
-
-IdentidadeArquivo arquivo(unsigned long long tamanho, unsigned long long escrita, const char* versao) {
-  IdentidadeArquivo a;
-  a.existe = true;
-  a.tamanho = tamanho;
-  a.escrita = escrita;
-  a.versao = versao;
-  return a;
 }
 
 const IdentidadeArquivo kMeu = arquivo(1000, 5, "1.0.0.0");

@@ -1,4 +1,5 @@
 #include "vigia.h"
+#include "vigia_teste.h"
 
 #include <gtest/gtest.h>
 
@@ -150,26 +151,6 @@ TEST(Vigia, PoucasQuedasSaoTodasAvisadas) {
   EXPECT_FALSE(decima3.aviso);
   EXPECT_TRUE(decima3.resumo);
   EXPECT_FALSE(registrarQueda(cota, 140).resumo);  // not again within the hour
-}
-
-Pacote pacote(const char* edicao, const char* argumentos, bool vigia = true, bool tela = true) {
-  Pacote p;
-  p.instalado = edicao != nullptr;
-  p.edicao = edicao ? edicao : "";
-  p.temArgumentos = argumentos != nullptr;
-  p.argumentos = argumentos ? argumentos : "";
-  p.vigia = vigia;
-  p.tela = tela;
-  return p;
-}
-
-IdentidadeArquivo arquivo(unsigned long long tamanho, unsigned long long escrita, const char* versao) {
-  IdentidadeArquivo a;
-  a.existe = true;
-  a.tamanho = tamanho;
-  a.escrita = escrita;
-  a.versao = versao;
-  return a;
 }
 
 TEST(Vigia, OQueOInstaladorMudou) {

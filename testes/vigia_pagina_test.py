@@ -21,15 +21,21 @@ from vigia_troca_test import Entrada, chave, quiosques_visiveis
 PRAZO_QUIETO = 30
 
 
+def iniciar(teste, extra=None, vigia=VIGIA):
+    """A scene with the watchman started and its kiosk open: the scene, the
+    watchman's and the browser's process ids."""
+    cena = Cena(vigia=vigia)
+    teste.addCleanup(cena.fim)
+    processo = cena.iniciar_vigia(["totem", "loja-12"], extra=extra)
+    teste.assertTrue(cena.esperar_inicios(1), "no kiosk")
+    navegador = cena.inicios()[0][0]
+    cena.esperar_aberto(navegador)
+    return cena, processo, navegador
+
+
 class Pagina(unittest.TestCase):
-    def iniciar(self, extra=None, vigia=VIGIA):
-        cena = Cena(vigia=vigia)
-        self.addCleanup(cena.fim)
-        processo = cena.iniciar_vigia(["totem", "loja-12"], extra=extra)
-        self.assertTrue(cena.esperar_inicios(1), "no kiosk")
-        navegador = cena.inicios()[0][0]
-        cena.esperar_aberto(navegador)
-        return cena, processo, navegador
+    def iniciar(self, extra=None):
+        return iniciar(self, extra)
 
     def test_processo_da_pagina_que_falha_reabre_o_quiosque(self):
         # A few seconds into the run, and within the first second of the
@@ -70,13 +76,7 @@ class Renovacao(unittest.TestCase):
     build's 5 s without input stand for 2 minutes."""
 
     def iniciar(self, extra=None):
-        cena = Cena(vigia=CURTO)
-        self.addCleanup(cena.fim)
-        vigia = cena.iniciar_vigia(["totem", "loja-12"], extra=extra)
-        self.assertTrue(cena.esperar_inicios(1), "no kiosk")
-        navegador = cena.inicios()[0][0]
-        cena.esperar_aberto(navegador)
-        return cena, vigia, navegador
+        return iniciar(self, extra, CURTO)
 
     def test_atualizacao_esperando_entra_sem_ninguem_no_pc(self):
         # The stand-in swaps the update in as it ends, with no browser file
