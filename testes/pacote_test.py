@@ -289,13 +289,15 @@ class Pacotes(unittest.TestCase):
         # edition's.
         passos = [
             ('/i %s /qn AO_ENTRAR=0 VIGIA=0 TELA=0 RENOVAR=05:15 ARGUMENTOS="totem loja-12"' % self.pacote("totem"),
-             "totem loja-12"),
-            ("/i %s /qn" % self.pacote("balanca"), ""),  # another edition, nothing repeated
-            ("/i %s /qn" % self.pacote("totem", N1), ""),  # back, and a newer version
+             "totem loja-12", "totem", N),
+            ("/i %s /qn" % self.pacote("balanca"), "", "balanca", N),  # another edition, nothing repeated
+            ("/i %s /qn" % self.pacote("totem", N1), "", "totem", N1),  # back, and a newer version
         ]
-        for linha, argumentos in passos:
+        for linha, argumentos, edicao, versao in passos:
             with self.subTest(linha=linha):
                 self.assertEqual(msiexec(linha), 0)
+                # What a fleet's detection rule reads: the edition and the version installed.
+                self.assertEqual((do_pacote("Edicao"), do_pacote("Versao")), (("REG_SZ", edicao), ("REG_SZ", versao)))
                 menu, entrada = self.atalhos()
                 self.assertIsNone(entrada, "a Startup shortcut although AO_ENTRAR=0")
                 self.assertEqual(atalho(menu), (INSTALADO, argumentos))
@@ -352,7 +354,7 @@ class Pacotes(unittest.TestCase):
 
     def test_desinstalar_nao_deixa_nada_mas_guarda_o_perfil(self):
         self.assertEqual(msiexec('/i %s /qn VIGIA=0 TELA=0 ARGUMENTOS="totem loja-12"' % self.pacote("totem")), 0)
-        for nome in ("Edicao", "Argumentos", "Vigia", "Tela", "Renovar"):
+        for nome in ("Edicao", "Versao", "Argumentos", "Vigia", "Tela", "Renovar"):
             self.assertIsNotNone(do_pacote(nome), nome)
         _, entrada = self.atalhos()
         self.iniciar_pelo_atalho(entrada)  # the launcher makes the edition's profile folder
