@@ -103,6 +103,13 @@ def foto(pasta):
     return achados
 
 
+def versao_do_arquivo(caminho):
+    """The file version in an executable's version block, "X.Y.Z.W"."""
+    fixo = pefile.PE(caminho).VS_FIXEDFILEINFO[0]
+    return "%d.%d.%d.%d" % (fixo.FileVersionMS >> 16, fixo.FileVersionMS & 0xFFFF,
+                            fixo.FileVersionLS >> 16, fixo.FileVersionLS & 0xFFFF)
+
+
 def tabela(msi, nome):
     saida = subprocess.run(["msiinfo", "export", msi, nome], capture_output=True, check=True).stdout
     return [linha.split("\t") for linha in saida.decode("utf-8", "replace").splitlines()[3:]]
@@ -285,13 +292,14 @@ class Pacotes(unittest.TestCase):
 
     def test_o_que_o_pc_recebeu_fica_ate_ser_mudado(self):
         # AO_ENTRAR, VIGIA, TELA and RENOVAR are the PC's: kept across
-        # editions and versions when not given again; ARGUMENTOS is the
-        # edition's.
+        # editions and versions, up or down, when not given again;
+        # ARGUMENTOS is the edition's.
         passos = [
             ('/i %s /qn AO_ENTRAR=0 VIGIA=0 TELA=0 RENOVAR=05:15 ARGUMENTOS="totem loja-12"' % self.pacote("totem"),
              "totem loja-12", "totem", N),
             ("/i %s /qn" % self.pacote("balanca"), "", "balanca", N),  # another edition, nothing repeated
             ("/i %s /qn" % self.pacote("totem", N1), "", "totem", N1),  # back, and a newer version
+            ("/i %s /qn" % self.pacote("totem", N), "", "totem", N),  # back to the older version
         ]
         for linha, argumentos, edicao, versao in passos:
             with self.subTest(linha=linha):
@@ -321,7 +329,7 @@ class Pacotes(unittest.TestCase):
         self.assertIsNotNone(menu)
         self.assertIsNone(entrada)
 
-    def test_versao_nova_substitui_e_antiga_e_recusada(self):
+    def test_versao_nova_substitui_e_a_anterior_volta(self):
         self.assertEqual(msiexec('/i %s /qn ARGUMENTOS="totem loja-12"' % self.pacote("totem", N)), 0)
         self.assertEqual(msiexec("/i %s /qn" % self.pacote("totem", N1)), 0)
         self.assertEqual(produtos(), [("Vestrano Autoatendimento (totem)", N1)])
@@ -331,17 +339,17 @@ class Pacotes(unittest.TestCase):
         for arquivo in self.atalhos():
             self.assertEqual(atalho(arquivo), (VIGIA, "totem loja-12"))
 
-        # Back to N: refused (ERROR_INSTALL_FAILURE, 1603, of which Unix keeps
-        # the low byte), N+1 untouched.
-        self.assertEqual(msiexec("/i %s /qn" % self.pacote("totem", N)), 1603 & 0xFF)
-        self.assertEqual(produtos(), [("Vestrano Autoatendimento (totem)", N1)])
-        self.assertEqual(ler(unix(INSTALADO)), novo)
-        # The refusal's message, in the package (a silent install only logs it).
-        msi = os.path.join(self.release, "Vestrano-Autoatendimento-totem-%s.msi" % N)
-        self.assertEqual(tabela(msi, "LaunchCondition"), [[
-            "NOT VERSAOMAISNOVA",
-            "Uma versão mais nova do Vestrano Autoatendimento já está instalada neste computador. "
-            "Para voltar a esta versão, desinstale aquela primeiro."]])
+        # Back to N, a fleet's rollback: N+1 removed, N installed with N's
+        # own executables (not N+1's, which the file version rules would
+        # keep were N's installed first), and the arguments still kept.
+        self.assertEqual(msiexec("/i %s /qn" % self.pacote("totem", N)), 0)
+        self.assertEqual(produtos(), [("Vestrano Autoatendimento (totem)", N)])
+        for instalado, nome in ((INSTALADO, "Vestrano-Autoatendimento.exe"), (VIGIA, "Vestrano-Vigia.exe")):
+            self.assertEqual(versao_do_arquivo(unix(instalado)), N + ".0", nome)
+            self.assertEqual(ler(unix(instalado)), ler(os.path.join(self.release, "totem", nome)), nome)
+        for arquivo in self.atalhos():
+            self.assertEqual(atalho(arquivo), (VIGIA, "totem loja-12"))
+        self.assertEqual(do_pacote("Argumentos"), ("REG_SZ", "totem loja-12"))
 
     def test_outra_edicao_substitui(self):
         self.assertEqual(msiexec('/i %s /qn RENOVAR=05:15 ARGUMENTOS="totem loja-12"' % self.pacote("totem")), 0)
@@ -373,7 +381,7 @@ class Pacotes(unittest.TestCase):
 
     def test_registra_a_fonte_de_eventos(self):
         # Registered at install (only an administrator can), kept through an
-        # upgrade, removed at uninstall with its key.
+        # upgrade and a rollback, removed at uninstall with its key.
         aplicativos = r"HKLM\SYSTEM\CurrentControlSet\Services\EventLog\Application"
         havia = registro_existe(aplicativos)
         self.assertIsNone(valores_do_registro("HKLM\\" + FONTE))
@@ -381,6 +389,9 @@ class Pacotes(unittest.TestCase):
         self.assertEqual(msiexec('/i %s /qn VIGIA=0 ARGUMENTOS="totem loja-12"' % self.pacote("totem")), 0)
         self.assertEqual(valores_do_registro("HKLM\\" + FONTE), esperado)
         self.assertEqual(msiexec("/i %s /qn" % self.pacote("totem", N1)), 0)
+        self.assertEqual(valores_do_registro("HKLM\\" + FONTE), esperado)
+        self.assertEqual(msiexec("/i %s /qn" % self.pacote("totem", N)), 0)
+        self.assertEqual(produtos(), [("Vestrano Autoatendimento (totem)", N)])
         self.assertEqual(valores_do_registro("HKLM\\" + FONTE), esperado)
         codigo, = produto_codigos()
         self.assertEqual(msiexec("/x %s /qn" % codigo), 0)
@@ -462,10 +473,7 @@ class Pacotes(unittest.TestCase):
             for chave, nome in (("Lancador", "Vestrano-Autoatendimento.exe"), ("Vigia", "Vestrano-Vigia.exe")):
                 with self.subTest(versao=versao, modo=modo, regra="versioned file", arquivo=nome):
                     arquivo = arquivos[chave]
-                    fixo = pefile.PE(os.path.join(pasta, modo, nome)).VS_FIXEDFILEINFO[0]
-                    partes = (fixo.FileVersionMS >> 16, fixo.FileVersionMS & 0xFFFF,
-                              fixo.FileVersionLS >> 16, fixo.FileVersionLS & 0xFFFF)
-                    self.assertEqual(arquivo[4], "%d.%d.%d.%d" % partes)
+                    self.assertEqual(arquivo[4], versao_do_arquivo(os.path.join(pasta, modo, nome)))
                     self.assertEqual(arquivo[4], versao + ".0")
                     self.assertEqual(arquivo[5], "1046")
                     self.assertNotIn(chave, [l[0] for l in tabela(msi, "MsiFileHash")])
@@ -514,12 +522,23 @@ class Pacotes(unittest.TestCase):
         self.assertEqual(self.iniciar_pelo_atalho(entrada)[-1], "https://%s/app?modo=balanca" % DOMINIO)
 
     def test_limites_de_versao(self):
-        # (VersionMin, VersionMax, ActionProperty): what each package replaces and what it yields to.
+        # (VersionMin, VersionMax, Attributes, ActionProperty): every version
+        # is replaced, the older and equal ones and the newer ones, each row
+        # with its minimum included (256) and none only detected (2): a
+        # rollback is an install of the older package. Nothing refuses a
+        # version (no launch condition). The old product is removed after the
+        # installed values are read and before anything is installed
+        # (between InstallValidate and InstallInitialize:
+        # test_tabelas_como_o_windows_le).
         for pasta, versao, seguinte in ((self.release, N, "1.0.1"), (self.release_n1, N1, "1.1.0")):
             with self.subTest(versao=versao):
                 msi = os.path.join(pasta, "Vestrano-Autoatendimento-totem-%s.msi" % versao)
-                linhas = sorted((l[1], l[2], l[6]) for l in tabela(msi, "Upgrade"))
-                self.assertEqual(linhas, [("0.0.0", seguinte, "VERSAOANTERIOR"), (seguinte, "", "VERSAOMAISNOVA")])
+                linhas = sorted((l[1], l[2], l[4], l[6]) for l in tabela(msi, "Upgrade"))
+                self.assertEqual(linhas, [("0.0.0", seguinte, "256", "VERSAOANTERIOR"),
+                                          (seguinte, "", "256", "VERSAOMAISNOVA")])
+                self.assertEqual(tabela(msi, "LaunchCondition"), [])
+                execucao = {l[0]: int(l[2]) for l in tabela(msi, "InstallExecuteSequence")}
+                self.assertLess(execucao["AppSearch"], execucao["RemoveExistingProducts"])
 
     def test_release_de_outra_pasta(self):
         # The relative certificate signed (test_assinaturas) and the relative

@@ -421,6 +421,35 @@ class Troca(unittest.TestCase):
                                 "not one kiosk: %s" % quiosques_visiveis())
                 self.assertFalse(esperar(lambda: len(cena.inicios()) > 2, 3), cena.inicios())
 
+    def test_versao_anterior_assume_como_uma_nova(self):
+        # A fleet's rollback: the previous release's package puts the older
+        # file in place of the running one. Another file is a hand-over,
+        # whichever its version: the older watchman adopts the kiosk as a
+        # newer one would.
+        chave(Edicao=MODO, Argumentos="totem loja-12", Vigia="1")
+        cena = Cena(vigia=SEGUINTE)
+        self.addCleanup(cena.fim)
+        antigo, navegador = self.iniciar(cena)
+        self.trocar_arquivo(cena, VIGIA)
+        novo = self.novo_vigia(cena, antigo)
+        troca = cena.esperar_evento(1005, segundos=5)
+        self.assertEqual(troca[1:], (4, [VERSAO_SEGUINTE, VERSAO, cena.vigia]))
+        eventos = esperar(lambda: len(cena.eventos(novo)) >= 2 and cena.eventos(novo), 20)
+        self.assertTrue(eventos, "the older watchman did not find the kiosk: %s" % cena.eventos(novo))
+        self.assertEqual([e[0] for e in eventos], [1000, 1001])
+        self.assertEqual(eventos[0][2][:3], [MODO, "totem loja-12", VERSAO])
+        self.assertEqual(eventos[1][2][1], str(navegador))
+        self.assertTrue(esperar(lambda: vigiado(navegador), 20), "the older watchman does not wait on the browser")
+        self.assertFalse(esperar(lambda: len(cena.inicios()) > 1, 3), cena.inicios())
+        self.assertEqual(cena.repasses(), [])
+        # It guards it: killed, the kiosk comes back, by the older watchman.
+        self.assertEqual(executor("--encerrar", str(navegador), "msedge.exe").returncode, 0)
+        self.assertTrue(cena.esperar_inicios(2, 30), "the kiosk did not come back")
+        aberto = esperar(lambda: [e for e in cena.eventos(novo) if e[0] == 1001][1:], 20)
+        self.assertTrue(aberto, cena.eventos(novo))
+        self.assertEqual(aberto[0][2][:2], [cena.edge, str(cena.inicios()[1][0])])
+        self.assertTrue(vivo(novo))
+
 
 class Entrada:
     """A person at the kiosk: the pointer moved over it every half second,
