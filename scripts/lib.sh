@@ -41,8 +41,10 @@ preparar_wine() {
   export WINEPREFIX
   WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/vestrano-wine.XXXXXX")
   export WINEDEBUG=-all WINEARCH=win64
-  # No Mono or Gecko install dialogs.
-  export WINEDLLOVERRIDES="mscoree,mshtml="
+  # No Mono or Gecko install dialogs, and no menu entries: winemenubuilder
+  # writes each shortcut that an install makes into the user's own ~/.local,
+  # which every prefix shares.
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   _limpezas+=("wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; rm -rf '$WINEPREFIX'")
   wineboot -i >/dev/null 2>&1
   # Unmanaged windows: a closed message box then costs no 2-second wait.
