@@ -58,6 +58,20 @@ preparar_wine() {
   wine cmd /c exit 0 </dev/null >/dev/null 2>&1
 }
 
+# Removes folder $1 with every prefix that preparar_wine made in it (as
+# TMPDIR), each wineserver stopped first: what a process killed before its
+# own cleanup left. Debian's Wine keeps a server's socket under TMPDIR: the
+# server is found only with the TMPDIR that it started with.
+remover_prefixos() {
+  local prefixo
+  for prefixo in "$1"/vestrano-wine.*; do
+    [ -d "$prefixo" ] || continue
+    TMPDIR=$1 WINEPREFIX=$prefixo wineserver -k 2>/dev/null
+    TMPDIR=$1 WINEPREFIX=$prefixo wineserver -w 2>/dev/null
+  done
+  rm -rf "$1"
+}
+
 # An Xvfb display of our own, stopped when the calling script exits. Xvfb
 # picks the free display number itself (-displayfd): two runs that looked for
 # a free one at the same moment could take the same, and the second then
