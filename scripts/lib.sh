@@ -41,8 +41,10 @@ preparar_wine() {
   export WINEPREFIX
   WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/vestrano-wine.XXXXXX")
   export WINEDEBUG=-all WINEARCH=win64
-  # No Mono or Gecko install dialogs.
-  export WINEDLLOVERRIDES="mscoree,mshtml="
+  # No Mono or Gecko install dialogs, and no menu entries: winemenubuilder
+  # writes each shortcut that an install makes into the user's own ~/.local,
+  # which every prefix shares.
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   _limpezas+=("wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; rm -rf '$WINEPREFIX'")
   wineboot -i >/dev/null 2>&1
   # Unmanaged windows: a closed message box then costs no 2-second wait.
@@ -54,6 +56,20 @@ preparar_wine() {
   # reads a program's output would otherwise wait for them to end.
   wineserver -p
   wine cmd /c exit 0 </dev/null >/dev/null 2>&1
+}
+
+# Removes folder $1 with every prefix that preparar_wine made in it (as
+# TMPDIR), each wineserver stopped first: what a process killed before its
+# own cleanup left. Debian's Wine keeps a server's socket under TMPDIR: the
+# server is found only with the TMPDIR that it started with.
+remover_prefixos() {
+  local prefixo
+  for prefixo in "$1"/vestrano-wine.*; do
+    [ -d "$prefixo" ] || continue
+    TMPDIR=$1 WINEPREFIX=$prefixo wineserver -k 2>/dev/null
+    TMPDIR=$1 WINEPREFIX=$prefixo wineserver -w 2>/dev/null
+  done
+  rm -rf "$1"
 }
 
 # An Xvfb display of our own, stopped when the calling script exits. Xvfb

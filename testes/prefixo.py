@@ -17,13 +17,18 @@ def unix(caminho):
 
 
 def esperar(condicao, segundos=20):
-    """Polls `condicao` until it gives a true value (returned) or time runs out."""
+    """Polls `condicao` until it gives a true value (returned) or time runs out.
+    A slow condition is asked at most half the time: one that starts a Wine
+    program (executor) costs about a quarter of a second of CPU, and asked
+    back to back it kept a core busy, slowing the suites beside it."""
     fim = time.monotonic() + segundos
     while time.monotonic() < fim:
+        antes = time.monotonic()
         valor = condicao()
         if valor:
             return valor
-        time.sleep(0.05)
+        agora = time.monotonic()
+        time.sleep(max(0.05, min(agora - antes, fim - agora)))
     return condicao()
 
 
