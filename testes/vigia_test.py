@@ -476,7 +476,8 @@ class Vigia(unittest.TestCase):
             1003: (["2.5"], "O quiosque foi fechado por uma pessoa e aberto de novo."),
             1004: (["minimizada", "5012"], "A janela do quiosque estava minimizada e foi trazida de volta à frente."),
             1005: (["1.0.0.0", "1.0.1.0", r"C:\x\Vestrano-Vigia.exe"],
-                   "Uma nova versão do vigia foi instalada: este vigia passa a vez a ela, e o quiosque continua aberto."),
+                   "Outra versão do vigia foi instalada (uma nova, ou a anterior numa volta): este vigia passa a vez a "
+                   "ela, e o quiosque continua aberto."),
             1006: (["totem", "balanca", "1.0.0.0", "1.0.1.0"], "O pacote agora instala outra edição: este vigia fechou "
                    "o seu quiosque e passa a vez ao vigia da nova edição."),
             1007: (["1.0.0.0"], "O pacote foi instalado de novo sem vigia (VIGIA=0): o vigia termina e deixa o "
