@@ -15,6 +15,7 @@ vigia_remocao_test.py's, on these scenes.
 Needs what vigia_test.py needs, and VESTRANO_OUTRA_MODO (the other edition).
 """
 import os
+import re
 import subprocess
 import threading
 import time
@@ -125,7 +126,8 @@ class Instalado(unittest.TestCase):
     def sucessores(self, cena):
         """The stand-in successors that took names so far: their ids."""
         pasta = unix(cena.registros)
-        return [int(n[len("sucessor-"):-4]) for n in os.listdir(pasta) if n.startswith("sucessor-")]
+        # Whole records only: the stand-in writes a temporary file first.
+        return [int(m.group(1)) for m in map(re.compile(r"sucessor-(\d+)\.txt$").match, os.listdir(pasta)) if m]
 
 
 class Troca(Instalado):
