@@ -61,15 +61,23 @@ preparar_wine() {
 # Removes folder $1 with every prefix that preparar_wine made in it (as
 # TMPDIR), each wineserver stopped first: what a process killed before its
 # own cleanup left. Debian's Wine keeps a server's socket under TMPDIR: the
-# server is found only with the TMPDIR that it started with.
+# server is found only with the TMPDIR that it started with. After Ctrl+C
+# the suites clean up at the same time, and a Wine program of theirs may
+# start a server again while the folder goes: tried again until it is gone.
 remover_prefixos() {
   local prefixo
-  for prefixo in "$1"/vestrano-wine.*; do
-    [ -d "$prefixo" ] || continue
-    TMPDIR=$1 WINEPREFIX=$prefixo wineserver -k 2>/dev/null
-    TMPDIR=$1 WINEPREFIX=$prefixo wineserver -w 2>/dev/null
+  for _ in $(seq 60); do
+    for prefixo in "$1"/vestrano-wine.*; do
+      [ -d "$prefixo" ] || continue
+      TMPDIR=$1 WINEPREFIX=$prefixo wineserver -k 2>/dev/null
+      TMPDIR=$1 WINEPREFIX=$prefixo wineserver -w 2>/dev/null
+    done
+    rm -rf "$1" 2>/dev/null
+    [ -e "$1" ] || return 0
+    sleep 0.5
   done
-  rm -rf "$1"
+  echo "could not remove $1" >&2
+  return 1
 }
 
 # An Xvfb display of our own, stopped when the calling script exits. Xvfb
