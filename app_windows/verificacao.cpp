@@ -105,8 +105,10 @@ ResumoDoVigia resumirUltimas24h(const std::vector<EventoDoLog>& eventos, long lo
     if (evento.quando <= agora - 24 * 60 * 60) continue;
     ++resumo.total;
     if (evento.id == kEventoAberto) ++resumo.abertos;
-    if (evento.id == kEventoSaiu) ++resumo.saidas;
-    if (evento.id >= kEventoSemNavegador && evento.id <= kEventoQuedasNaHora) {
+    if (eQueda(evento.id)) ++resumo.saidas;
+    // Every 3000 is an error, one of a later version's too: an older check
+    // reads the log of a newer watchman after a rollback.
+    if (tipoDoEvento(evento.id) == TipoEvento::erro) {
       ++resumo.erros;
       if (!resumo.ultimoErro || evento.numero > resumo.ultimoErro->numero) resumo.ultimoErro = &evento;
     }

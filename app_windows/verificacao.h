@@ -73,8 +73,8 @@ Resultado conferirFonteDeEventos(bool chaveExiste, const ValorRegistro& arquivo,
                                  const NumeroRegistro& tipos, std::string_view vigia);
 
 // The watchman's last 24 hours before `agora` (seconds since 1970, as
-// TimeGenerated): how many events, kiosks opened (1001), kiosks gone
-// by a failure (2001), errors (3001 to 3004), and the latest error by record number
+// TimeGenerated): how many events, kiosks opened (1001), falls (eQueda:
+// 2001, 2002), errors (the 3000s), and the latest error by record number
 // (null when none; it points into `eventos`).
 struct ResumoDoVigia {
   int total, abertos, saidas, erros;

@@ -173,9 +173,12 @@ TEST(Verificacao, ResumoDasUltimas24Horas) {
       // back gives the later record the earlier time.
       {"clock set back", {evento(3, 3001, 500), evento(4, 3002, 900)}, 2, 0, 0, 2, 4},
       {"in the future", {evento(1, 3001, -3600)}, 1, 0, 0, 1, 1},
-      // Neighbours of the ids counted are not counted.
-      {"other ids", {evento(1, 1003, 1), evento(2, 2000, 1), evento(3, 3000, 1), evento(4, 3005, 1)}, 4, 0, 0, 0,
+      // Neighbours of the ids counted are not counted; a page's fall is a
+      // fall, and any 3000 an error (a newer watchman's, read after a rollback).
+      {"other ids", {evento(1, 1003, 1), evento(2, 2000, 1), evento(3, 2003, 1), evento(4, 1002, 1)}, 4, 0, 0, 0,
        -1},
+      {"a page's fall", {evento(1, 2002, 1)}, 1, 0, 1, 0, -1},
+      {"a later version's error", {evento(1, 3000, 1), evento(2, 3005, 1)}, 2, 0, 0, 2, 2},
       {"the hour's summary is an error", {evento(1, 3004, 1)}, 1, 0, 0, 1, 1},
   };
   for (const auto& caso : casos) {

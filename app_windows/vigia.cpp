@@ -31,8 +31,8 @@ bool entradaDePessoa(double inicio, double fim, double ultimaEntrada) {
 }
 
 int esperaAposExecucao(Queda queda, double duracao, bool mostrouJanela, int esperaAnterior) {
-  if (queda == Queda::fechadoPorPessoa || (mostrouJanela && duracao >= 60)) return 0;
-  return std::min(kEsperaMaxima, std::max(2, esperaAnterior * 2));
+  if (queda == Queda::fechadoPorPessoa || (mostrouJanela && duracao >= kExecucaoFirme)) return 0;
+  return std::min(kEsperaMaxima, std::max(kEsperaInicial, esperaAnterior * 2));
 }
 
 bool encerrarAntesDeAbrir(const FimDaEspera& fim) {
@@ -147,6 +147,10 @@ bool telaLigada(bool quiosqueNoAr, const Pacote& pacote) { return quiosqueNoAr &
 
 TipoEvento tipoDoEvento(unsigned id) {
   return id < 2000 ? TipoEvento::informacao : id < 3000 ? TipoEvento::aviso : TipoEvento::erro;
+}
+
+bool eQueda(unsigned id) {
+  return id == kEventoSaiu || id == kEventoPaginaCaiu;
 }
 
 namespace {

@@ -45,7 +45,9 @@ bool entradaDePessoa(double inicio, double fim, double ultimaEntrada);
 // run (a browser that never showed a window, however long it was given)
 // waits 2 s, then twice the wait before, at most 300 s.
 int esperaAposExecucao(Queda queda, double duracao, bool mostrouJanela, int esperaAnterior);
+constexpr int kEsperaInicial = 2;
 constexpr int kEsperaMaxima = 300;
+constexpr double kExecucaoFirme = 60;
 
 // Whether the browser that the wait gave up on is to be ended before the
 // next start: it runs on the kiosk's profile, yet no window of it showed
@@ -173,6 +175,10 @@ bool telaLigada(bool quiosqueNoAr, const Pacote& pacote);
 // never renumbered. The thousand tells the type, so that a filter on ids
 // and one on levels agree: 1000s information, 2000s warning, 3000s error.
 TipoEvento tipoDoEvento(unsigned id);
+// Whether event `id` records a fall: the kiosk went away by a failure, or its
+// page's process failed. What the check and the detection script count as
+// falls (the docs test holds the script to this).
+bool eQueda(unsigned id);
 constexpr unsigned kEventoInicio = 1000;        // information: it started
 constexpr unsigned kEventoAberto = 1001;        // information: the kiosk is open
 constexpr unsigned kEventoParado = 1002;        // information: stopped by "parar"

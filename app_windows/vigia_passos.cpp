@@ -21,6 +21,10 @@ constexpr double kToleranciaAposFim = 5;
 constexpr unsigned kFechamento = 5000;
 // How long a successor waits for its predecessor's names, and is waited for.
 constexpr double kPassagem = 10;
+// In a row of starts that found no browser, how often the wait looks for
+// one: a browser's update swaps its file in a moment, and the kiosk is back
+// as soon as it is there.
+constexpr double kProcuraDoNavegador = 1;
 
 // Polls `pronto` every `passo` ms until it holds (true) or `segundos` have
 // passed (false); a session that ends meanwhile ends the wait too, with
@@ -177,12 +181,12 @@ Fato acompanhar(const EstadoDoVigia& e, Acompanhamento& a) {
 
 // A wait between starts, until `esperaAte`, cut short by a stop or the
 // session's end; the package is looked at when due, and, in a row of
-// starts that found no browser, whether one is there again each second.
+// starts that found no browser, whether one is there again (kProcuraDoNavegador).
 Fato esperar(const EstadoDoVigia& e) {
   for (;;) {
     const double agora = segundosAgora();
     if (agora >= e.esperaAte) return fato(Ocorrido::esperaCumprida);
-    const Acontecimento a = pausa(static_cast<unsigned>(std::min(1.0, e.esperaAte - agora) * 1000) + 1);
+    const Acontecimento a = pausa(static_cast<unsigned>(std::min(kProcuraDoNavegador, e.esperaAte - agora) * 1000) + 1);
     if (a != Acontecimento::tempo) return interrompido(a, Ocorrido::parar);
     if (e.semNavegador && !navegador().empty()) return fato(Ocorrido::navegadorDeVolta);
     if (segundosAgora() >= e.proximaOlhada) return olhada(e, Ocorrido::olhada);

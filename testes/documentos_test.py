@@ -9,6 +9,10 @@
   that its thousand gives (1000s information, 2000s warning, 3000s error, as
   the watchman writes them), and the ids that the code names
   (app_windows/vigia.h) are the message table's;
+- every row of the watchman's timings in docs/monitoramento.md gives the
+  value of the code's constant that it describes, and every such row has one;
+- the detection script (instalador/Detectar-Vestrano.ps1) counts as falls
+  the ids that the code counts as falls, and as errors the 3000s;
 - every relative link of README.md and docs/*.md leads to a file that exists,
   and its #anchor, if any, to a heading of that file; every document in
   docs/ is linked from README.md.
@@ -126,6 +130,99 @@ def eventos_em_desacordo(mc, monitoramento, vigia_h):
     return problemas
 
 
+# --- the watchman's timings ---------------------------------------------------
+
+# Each row of "Os tempos do vigia", by its first words: the file and the
+# constant (or macro) that holds its value, and the constant's unit.
+TEMPOS = {
+    "Fechado por uma pessoa": ("vigia.h", "kEntradaAntesDoFim", "s"),
+    "A primeira espera": ("vigia.h", "kEsperaInicial", "s"),
+    "A espera máxima": ("vigia.h", "kEsperaMaxima", "s"),
+    "Uma execução boa": ("vigia.h", "kExecucaoFirme", "s"),
+    "Sem navegador": ("vigia_passos.cpp", "kProcuraDoNavegador", "s"),
+    "Um navegador sem janela": ("vigia_passos.cpp", "VESTRANO_VIGIA_PRAZO_JANELA_MS", "ms"),
+    "As olhadas": ("vigia_decisao.h", "kRevisao", "ms"),
+    "Uma mudança do pacote": ("vigia_decisao.h", "kConfirmacao", "ms"),
+    "Um navegador cuja última janela fechou": ("sistema_vigia_espera_windows.cpp", "kFimAposJanela", "ms"),
+    "Os processos de página": ("sistema_vigia.h", "kBuscaDeRenderizadores", "ms"),
+    "Sem ninguém usando o PC": ("vigia.h", "VESTRANO_VIGIA_OCIOSO_MS", "ms"),
+    "Quedas avisadas": ("vigia.h", "kAvisosPorHora", ""),
+    "Uma remoção": ("vigia.h", "kConfirmacaoDeRemocao", "s"),
+    "A troca de vez": ("vigia.h", "kPassagemMaxima", "s"),
+    "e segura o seu lugar": ("vigia.h", "kFirmeza", "s"),
+    "Um quiosque que não fecha": ("vigia_passos.cpp", "kFechamento", "ms"),
+    "Fim da sessão": ("sistema_vigia.h", "VESTRANO_VIGIA_PERGUNTA_MS", "ms"),
+}
+
+
+def tabela_de_tempos(monitoramento):
+    """The rows of "Os tempos do vigia": {first words: the value cell}."""
+    secao = monitoramento.split("## Os tempos do vigia", 1)[1].split("\n## ", 1)[0]
+    linhas = {}
+    for linha in secao.split("\n"):
+        celulas = [c.strip() for c in linha.strip().strip("|").split("|")]
+        if not linha.startswith("|") or len(celulas) != 2 or re.fullmatch(r"-+", celulas[1]) or celulas[1] == "quanto":
+            continue
+        m = re.match(r"\*\*([^*]+)\*\*|([^,(:]+)", celulas[0])
+        linhas[(m.group(1) or m.group(2)).strip()] = celulas[1]
+    return linhas
+
+
+def em_segundos(quanto):
+    """A value cell's number: "5 s", "0,25 s" and "2 min" in seconds; a bare count as it is."""
+    m = re.fullmatch(r"(\d+(?:,\d+)?)\s*(s|min)?", quanto)
+    if not m:
+        return None
+    numero = float(m.group(1).replace(",", "."))
+    return numero * 60 if m.group(2) == "min" else numero
+
+
+def valor_no_codigo(fonte, nome):
+    m = re.search(r"(?:constexpr [\w: ]+?\b%s\s*=|#define %s)\s*([\d.]+)" % (nome, nome), fonte)
+    return float(m.group(1)) if m else None
+
+
+def tempos_em_desacordo(monitoramento, ler_fonte):
+    """What disagrees between the timings' table and the code, one line each;
+    `ler_fonte(arquivo)` gives a file of app_windows/."""
+    problemas = []
+    linhas = tabela_de_tempos(monitoramento)
+    for linha in sorted(set(linhas) - set(TEMPOS)):
+        problemas.append("%s: a row that the test does not check" % linha)
+    for linha, (arquivo, nome, unidade) in sorted(TEMPOS.items()):
+        if linha not in linhas:
+            problemas.append("%s: no row" % linha)
+            continue
+        codigo = valor_no_codigo(ler_fonte(arquivo), nome)
+        if codigo is None:
+            problemas.append("%s: no %s in %s" % (linha, nome, arquivo))
+            continue
+        esperado = codigo / 1000 if unidade == "ms" else codigo
+        if em_segundos(linhas[linha]) != esperado:
+            problemas.append("%s: documented as %s, %s is %g" % (linha, linhas[linha], nome, codigo))
+    return problemas
+
+
+def ids_de_queda_no_codigo(vigia_h, vigia_cpp):
+    """The ids that eQueda (vigia.cpp) names, by their constants in vigia.h."""
+    ids = dict((n, int(v)) for n, v in re.findall(r"constexpr unsigned (kEvento\w+) = (\d+);", vigia_h))
+    corpo = re.search(r"bool eQueda\(unsigned id\) \{(.*?)\n\}", vigia_cpp, re.S).group(1)
+    return {ids[n] for n in re.findall(r"\bkEvento\w+", corpo)}
+
+
+def script_em_desacordo(script, vigia_h, vigia_cpp):
+    problemas = []
+    quedas = re.search(r"\$quedas = .*", script).group(0)
+    nas_quedas = {int(n) for n in re.findall(r"-eq (\d+)", quedas)}
+    if nas_quedas != ids_de_queda_no_codigo(vigia_h, vigia_cpp):
+        problemas.append("falls: the script counts %s, the code %s" %
+                         (sorted(nas_quedas), sorted(ids_de_queda_no_codigo(vigia_h, vigia_cpp))))
+    erros = re.search(r"\$erros = .*", script).group(0)
+    if re.findall(r"-ge (\d+) -and \$_\.Id -le (\d+)", erros) != [("3000", "3999")]:
+        problemas.append("errors: the script's range is not the 3000s: " + erros)
+    return problemas
+
+
 # --- links --------------------------------------------------------------------
 
 def ancora(titulo):
@@ -201,6 +298,13 @@ class Documentos(unittest.TestCase):
         self.assertEqual(eventos_em_desacordo(ler("resources", "vigia_eventos.mc"), ler("docs", "monitoramento.md"),
                                               ler("app_windows", "vigia.h")), [])
 
+    def test_tempos_sao_os_do_codigo(self):
+        self.assertEqual(tempos_em_desacordo(ler("docs", "monitoramento.md"), lambda a: ler("app_windows", a)), [])
+
+    def test_o_script_de_deteccao_conta_como_o_codigo(self):
+        self.assertEqual(script_em_desacordo(ler("instalador", "Detectar-Vestrano.ps1"), ler("app_windows", "vigia.h"),
+                                             ler("app_windows", "vigia.cpp")), [])
+
     def test_links_relativos_levam_a_algum_lugar(self):
         for caminho in documentos():
             with self.subTest(documento=os.path.relpath(caminho, RAIZ)):
@@ -270,6 +374,41 @@ class ChecagensFalham(unittest.TestCase):
         for nome, mc, monitoramento, h, problemas in desacordos:
             with self.subTest(nome):
                 self.assertEqual(eventos_em_desacordo(mc, monitoramento, h), problemas)
+
+    def test_tempos(self):
+        def fonte(trocar):
+            return lambda a: ler("app_windows", a).replace(*trocar) if a == "vigia.h" else ler("app_windows", a)
+        casos = [
+            ("the code changed", self.monitoramento, fonte(("kEsperaMaxima = 300", "kEsperaMaxima = 600")),
+             ["A espera máxima: documented as 300 s, kEsperaMaxima is 600"]),
+            ("a minute is 60 s", self.monitoramento.replace("| 2 min |", "| 3 min |"), fonte(("", "")),
+             ["Sem ninguém usando o PC: documented as 3 min, VESTRANO_VIGIA_OCIOSO_MS is 120000"]),
+            ("a row dropped", "\n".join(l for l in self.monitoramento.split("\n") if not l.startswith("| **Uma remoção**")),
+             fonte(("", "")),
+             ["Uma remoção: no row"]),
+            ("a row the test does not know", self.monitoramento.replace(
+                "| **Quedas avisadas**", "| **Um tempo novo** | 7 s |\n| **Quedas avisadas**"), fonte(("", "")),
+             ["Um tempo novo: a row that the test does not check"]),
+        ]
+        for nome, monitoramento, ler_fonte, problemas in casos:
+            with self.subTest(nome):
+                self.assertEqual(tempos_em_desacordo(monitoramento, ler_fonte), problemas)
+
+    def test_script(self):
+        script = ler("instalador", "Detectar-Vestrano.ps1")
+        vigia_h, vigia_cpp = ler("app_windows", "vigia.h"), ler("app_windows", "vigia.cpp")
+        casos = [
+            ("a fall the script misses", script.replace(" -or $_.Id -eq 2002", ""), vigia_cpp,
+             ["falls: the script counts [2001], the code [2001, 2002]"]),
+            ("a fall the code adds", script, vigia_cpp.replace("kEventoPaginaCaiu;", "kEventoPaginaCaiu || id == kEventoNaoAbriu;"),
+             ["falls: the script counts [2001, 2002], the code [2001, 2002, 3002]"]),
+            ("errors as a narrower range", script.replace("-le 3999", "-le 3004"), vigia_cpp,
+             ["errors: the script's range is not the 3000s: "
+              "$erros = @($eventos | Where-Object { $_.Id -ge 3000 -and $_.Id -le 3004 })  # newest first, as Get-WinEvent gives them"]),
+        ]
+        for nome, s, cpp, problemas in casos:
+            with self.subTest(nome):
+                self.assertEqual(script_em_desacordo(s, vigia_h, cpp), problemas)
 
     def test_links(self):
         doc = os.path.join(RAIZ, "docs", "um.md")
