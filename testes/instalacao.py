@@ -5,14 +5,14 @@ import os
 import subprocess
 import sys
 
-from prefixo import unix
+from prefixo import unix, wine
 
 BIN = os.environ["VESTRANO_BIN"]
 UPGRADE_CODE = "{2BE1AF8A-EDA2-4432-9A9D-2560331418E0}"
 
 
 def executor(*argumentos, **outros):
-    return subprocess.run(["wine", os.path.join(BIN, "executor.exe"), *argumentos], capture_output=True, **outros)
+    return wine([os.path.join(BIN, "executor.exe"), *argumentos], **outros)
 
 
 def msiexec(linha):

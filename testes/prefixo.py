@@ -4,6 +4,7 @@ message boxes under Xvfb, and the records that the stand-in browsers
 (gravador, navegador_falso) leave of their starts."""
 import glob
 import os
+import re
 import subprocess
 import time
 
@@ -30,6 +31,23 @@ def esperar(condicao, segundos=20):
         agora = time.monotonic()
         time.sleep(max(0.05, min(agora - antes, fim - agora)))
     return condicao()
+
+
+def wine(argumentos, verificar=False, **outros):
+    """Runs a Windows program (`argumentos`, as for `wine`) to its end, its
+    output captured, as subprocess.run. When Wine itself could not start it
+    (its own "wine: …" message on stderr, status 1) it is started again, up to
+    three times: that status would otherwise pass for the program's answer (a
+    process "ended", a key not written). With `verificar`, any other failure
+    raises, with what the program wrote."""
+    for _ in range(3):
+        r = subprocess.run(["wine", *argumentos], capture_output=True, **outros)
+        if r.returncode == 0 or not re.search(rb"^wine: ", r.stderr, re.M):
+            break
+    if verificar and r.returncode != 0:
+        raise AssertionError("%s ended with %d: %s" % (" ".join(argumentos), r.returncode,
+                                                       (r.stdout + r.stderr).decode(errors="replace").strip()))
+    return r
 
 
 def ler_registro(arquivo):

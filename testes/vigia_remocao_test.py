@@ -120,7 +120,8 @@ class Remocao(Instalado):
                 else:
                     self.assertTrue(esperar(lambda: not vivo(vigia), PRAZO_TROCA), "the watchman still runs")
                 fim = cena.eventos()[-1]
-                self.assertEqual(fim[:2], (id, 4), [e for e in cena.rastro() if e[1] == "evento"])
+                self.assertEqual(fim[:2], (id, 4), (cena.eventos(), executor("--vivo", str(vigia)).returncode,
+                                                    cena.fim_do_rastro()))
                 self.assertEqual(fim[2], [VERSAO, cena.vigia] if id == 1008 else [VERSAO])
                 # The kiosk left as it is, and nobody reopens it.
                 self.assertTrue(vivo(navegador))

@@ -20,7 +20,7 @@ import unittest
 
 from instalacao import executor
 from prefixo import (caixa_aberta, esperar, esquecer_navegador_padrao, fechar_caixa, inicios, ler_registro,
-                     registrar_navegador_padrao, unix)
+                     registrar_navegador_padrao, unix, wine)
 
 VIGIA = os.environ["VESTRANO_VIGIA"]
 BIN = os.environ["VESTRANO_BIN"]
@@ -156,6 +156,12 @@ class Cena:
                     chamada = chamadas.pop(m.group(2))
                     chamada[2] = (chamada[2][0], int(e.group(1), 16))
         return [tuple(a) for a in achados]
+
+    def fim_do_rastro(self, linhas=15):
+        """The trace's last lines as written, for a failure's message: what
+        the watchman did last, or Wine's word on how it ended."""
+        with open(unix(self.raiz + r"\eventos.log"), encoding="utf-8", errors="replace") as f:
+            return "".join(f.readlines()[-linhas:])
 
     def eventos(self, processo=None):
         """The watchman's events so far (of process `processo` alone, when
@@ -709,8 +715,7 @@ class Vigia(unittest.TestCase):
         for n, (edicao, instalados, endereco) in enumerate(casos, 1):
             with self.subTest(edicao=edicao):
                 for nome, valor in (("Edicao", edicao), ("Argumentos", instalados)):
-                    subprocess.run(["wine", "reg", "add", chave, "/v", nome, "/d", valor, "/f", "/reg:64"],
-                                   capture_output=True, check=True)
+                    wine(["reg", "add", chave, "/v", nome, "/d", valor, "/f", "/reg:64"], verificar=True)
                 self.cena.iniciar_vigia(["reiniciado", "totem", "loja-12"])
                 self.inicio(n)
                 self.assertEqual(self.cena.inicios()[-1][1][-2:], ["--kiosk", endereco])
@@ -892,8 +897,7 @@ class VigiaTela(unittest.TestCase):
                 subprocess.run(["wine", "reg", "delete", self.CHAVE, "/f", "/reg:64"], capture_output=True)
                 if tela is not None:
                     for nome, valor in (("Edicao", MODO), ("Tela", tela)):
-                        subprocess.run(["wine", "reg", "add", self.CHAVE, "/v", nome, "/d", valor, "/f", "/reg:64"],
-                                       capture_output=True, check=True)
+                        wine(["reg", "add", self.CHAVE, "/v", nome, "/d", valor, "/f", "/reg:64"], verificar=True)
                 vigia = cena.iniciar_vigia(rastro=",+relay")
                 self.assertTrue(cena.esperar_inicios(1))
                 pid = cena.inicios()[0][0]

@@ -22,7 +22,7 @@ import time
 import unittest
 
 from instalacao import executor
-from prefixo import esperar, unix
+from prefixo import esperar, unix, wine
 from vigia_test import BIN, CURTO, DOMINIO, EXECUTOR, MODO, VIGIA, Cena, vigiado, vivo
 
 SEGUINTE = os.path.join(BIN, "vigia_seguinte.exe")
@@ -44,10 +44,10 @@ def chave(**valores):
     """Writes the package's key (64-bit view) with these values, None
     deleting one; chave() with nothing deletes the whole key."""
     if not valores:
-        subprocess.run(["wine", "reg", "delete", CHAVE, "/f", "/reg:64"], capture_output=True)
+        wine(["reg", "delete", CHAVE, "/f", "/reg:64"])
     for nome, valor in valores.items():
         comando = (["add", CHAVE, "/v", nome, "/d", valor] if valor is not None else ["delete", CHAVE, "/v", nome])
-        subprocess.run(["wine", "reg"] + comando + ["/f", "/reg:64"], capture_output=True, check=True)
+        wine(["reg"] + comando + ["/f", "/reg:64"], verificar=True)
 
 
 def perfil_de(cena, modo):
