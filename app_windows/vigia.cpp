@@ -145,14 +145,6 @@ bool registrarVolta(Escondida agora, Escondida& anterior) {
 
 bool telaLigada(bool quiosqueNoAr, const Pacote& pacote) { return quiosqueNoAr && (!pacote.instalado || pacote.tela); }
 
-TipoEvento tipoDoEvento(unsigned id) {
-  return id < 2000 ? TipoEvento::informacao : id < 3000 ? TipoEvento::aviso : TipoEvento::erro;
-}
-
-bool eQueda(unsigned id) {
-  return id == kEventoSaiu || id == kEventoPaginaCaiu;
-}
-
 namespace {
 
 // An event of the message table, its type told by its id.

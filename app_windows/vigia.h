@@ -174,11 +174,9 @@ bool telaLigada(bool quiosqueNoAr, const Pacote& pacote);
 // message table (resources/vigia_eventos.mc) and are read by fleet tools:
 // never renumbered. The thousand tells the type, so that a filter on ids
 // and one on levels agree: 1000s information, 2000s warning, 3000s error.
-TipoEvento tipoDoEvento(unsigned id);
-// Whether event `id` records a fall: the kiosk went away by a failure, or its
-// page's process failed. What the check and the detection script count as
-// falls (the docs test holds the script to this).
-bool eQueda(unsigned id);
+constexpr TipoEvento tipoDoEvento(unsigned id) {
+  return id < 2000 ? TipoEvento::informacao : id < 3000 ? TipoEvento::aviso : TipoEvento::erro;
+}
 constexpr unsigned kEventoInicio = 1000;        // information: it started
 constexpr unsigned kEventoAberto = 1001;        // information: the kiosk is open
 constexpr unsigned kEventoParado = 1002;        // information: stopped by "parar"
@@ -197,6 +195,12 @@ constexpr unsigned kEventoSemNavegador = 3001;  // error: no browser
 constexpr unsigned kEventoNaoAbriu = 3002;      // error: the browser could not start
 constexpr unsigned kEventoFalhando = 3003;      // error: the kiosk keeps failing
 constexpr unsigned kEventoQuedasNaHora = 3004;  // error: more falls in an hour than 2001s written
+// Whether event `id` records a fall: the kiosk went away by a failure, or its
+// page's process failed. What the check and the detection script count as
+// falls (the docs test holds the script to this).
+constexpr bool eQueda(unsigned id) {
+  return id == kEventoSaiu || id == kEventoPaginaCaiu;
+}
 
 Evento eventoDeInicio(const std::string& modo, const std::vector<std::string>& argumentos,
                       const std::string& versao, const std::string& usuario);

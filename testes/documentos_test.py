@@ -203,20 +203,20 @@ def tempos_em_desacordo(monitoramento, ler_fonte):
     return problemas
 
 
-def ids_de_queda_no_codigo(vigia_h, vigia_cpp):
-    """The ids that eQueda (vigia.cpp) names, by their constants in vigia.h."""
+def ids_de_queda_no_codigo(vigia_h):
+    """The ids that eQueda (vigia.h) names, by their constants there."""
     ids = dict((n, int(v)) for n, v in re.findall(r"constexpr unsigned (kEvento\w+) = (\d+);", vigia_h))
-    corpo = re.search(r"bool eQueda\(unsigned id\) \{(.*?)\n\}", vigia_cpp, re.S).group(1)
+    corpo = re.search(r"bool eQueda\(unsigned id\) \{(.*?)\n\}", vigia_h, re.S).group(1)
     return {ids[n] for n in re.findall(r"\bkEvento\w+", corpo)}
 
 
-def script_em_desacordo(script, vigia_h, vigia_cpp):
+def script_em_desacordo(script, vigia_h):
     problemas = []
     quedas = re.search(r"\$quedas = .*", script).group(0)
     nas_quedas = {int(n) for n in re.findall(r"-eq (\d+)", quedas)}
-    if nas_quedas != ids_de_queda_no_codigo(vigia_h, vigia_cpp):
+    if nas_quedas != ids_de_queda_no_codigo(vigia_h):
         problemas.append("falls: the script counts %s, the code %s" %
-                         (sorted(nas_quedas), sorted(ids_de_queda_no_codigo(vigia_h, vigia_cpp))))
+                         (sorted(nas_quedas), sorted(ids_de_queda_no_codigo(vigia_h))))
     erros = re.search(r"\$erros = .*", script).group(0)
     if re.findall(r"-ge (\d+) -and \$_\.Id -le (\d+)", erros) != [("3000", "3999")]:
         problemas.append("errors: the script's range is not the 3000s: " + erros)
@@ -302,8 +302,8 @@ class Documentos(unittest.TestCase):
         self.assertEqual(tempos_em_desacordo(ler("docs", "monitoramento.md"), lambda a: ler("app_windows", a)), [])
 
     def test_o_script_de_deteccao_conta_como_o_codigo(self):
-        self.assertEqual(script_em_desacordo(ler("instalador", "Detectar-Vestrano.ps1"), ler("app_windows", "vigia.h"),
-                                             ler("app_windows", "vigia.cpp")), [])
+        self.assertEqual(script_em_desacordo(ler("instalador", "Detectar-Vestrano.ps1"), ler("app_windows", "vigia.h")),
+                         [])
 
     def test_links_relativos_levam_a_algum_lugar(self):
         for caminho in documentos():
@@ -396,19 +396,19 @@ class ChecagensFalham(unittest.TestCase):
 
     def test_script(self):
         script = ler("instalador", "Detectar-Vestrano.ps1")
-        vigia_h, vigia_cpp = ler("app_windows", "vigia.h"), ler("app_windows", "vigia.cpp")
+        vigia_h = ler("app_windows", "vigia.h")
         casos = [
-            ("a fall the script misses", script.replace(" -or $_.Id -eq 2002", ""), vigia_cpp,
+            ("a fall the script misses", script.replace(" -or $_.Id -eq 2002", ""), vigia_h,
              ["falls: the script counts [2001], the code [2001, 2002]"]),
-            ("a fall the code adds", script, vigia_cpp.replace("kEventoPaginaCaiu;", "kEventoPaginaCaiu || id == kEventoNaoAbriu;"),
+            ("a fall the code adds", script, vigia_h.replace("kEventoPaginaCaiu;", "kEventoPaginaCaiu || id == kEventoNaoAbriu;"),
              ["falls: the script counts [2001, 2002], the code [2001, 2002, 3002]"]),
-            ("errors as a narrower range", script.replace("-le 3999", "-le 3004"), vigia_cpp,
+            ("errors as a narrower range", script.replace("-le 3999", "-le 3004"), vigia_h,
              ["errors: the script's range is not the 3000s: "
               "$erros = @($eventos | Where-Object { $_.Id -ge 3000 -and $_.Id -le 3004 })  # newest first, as Get-WinEvent gives them"]),
         ]
-        for nome, s, cpp, problemas in casos:
+        for nome, s, h, problemas in casos:
             with self.subTest(nome):
-                self.assertEqual(script_em_desacordo(s, vigia_h, cpp), problemas)
+                self.assertEqual(script_em_desacordo(s, h), problemas)
 
     def test_links(self):
         doc = os.path.join(RAIZ, "docs", "um.md")
