@@ -46,16 +46,39 @@ preparar_wine() {
   # which every prefix shares.
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   _limpezas+=("wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; rm -rf '$WINEPREFIX'")
-  wineboot -i >/dev/null 2>&1
-  # Unmanaged windows: a closed message box then costs no 2-second wait.
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
-  wineserver -w
+  if [ -n "${VESTRANO_MODELO_WINE:-}" ]; then
+    # The suites of one run (scripts/test) copy one prefix, made by the
+    # first of them while the others wait: wineboot costs 15 to 20 s of
+    # each suite's time, a copy 2 or 3. A prefix made only in part (its
+    # maker killed) has no .pronto and is made again.
+    (
+      flock 9
+      if [ ! -e "$VESTRANO_MODELO_WINE/.pronto" ]; then
+        rm -rf "$VESTRANO_MODELO_WINE"
+        mkdir -p "$VESTRANO_MODELO_WINE"
+        WINEPREFIX=$VESTRANO_MODELO_WINE novo_prefixo
+        touch "$VESTRANO_MODELO_WINE/.pronto"
+      fi
+    ) 9>"$VESTRANO_MODELO_WINE.trava"
+    cp -a "$VESTRANO_MODELO_WINE/." "$WINEPREFIX/"
+    rm -f "$WINEPREFIX/.pronto"
+  else
+    novo_prefixo
+  fi
   # One server for the whole run: otherwise it stops a few seconds after each
   # program and the next one waits for a new server and its services. The
   # services start now, away from any caller's pipes: a test runner that
   # reads a program's output would otherwise wait for them to end.
   wineserver -p
   wine cmd /c exit 0 </dev/null >/dev/null 2>&1
+}
+
+# A new prefix at $WINEPREFIX, its wineserver ended.
+novo_prefixo() {
+  wineboot -i >/dev/null 2>&1
+  # Unmanaged windows: a closed message box then costs no 2-second wait.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+  wineserver -w
 }
 
 # Removes folder $1 with every prefix that preparar_wine made in it (as

@@ -25,6 +25,10 @@
 //     ends process PID at once, only if its program's file name is NOME
 //     (Wine reuses process ids: an id recorded earlier may now be another's);
 //     0 when it was ended, 1 when no such process runs.
+//   executor --encerrar-em PASTA
+//     ends at once every process whose program is in folder PASTA or below
+//     it (a test's scene: its watchmen of either edition, stand-in
+//     successors and browsers); 0 when it ended some, 1 when none ran.
 //   executor --vigiado PID
 //     ends with 0 while another process holds a handle to process PID, as
 //     the watchman does once it has found the browser and waits for its end;
@@ -338,6 +342,36 @@ int processos(const std::wstring& arquivo) {
   return 0;
 }
 
+int encerrarEm(std::wstring pasta) {
+  if (pasta.empty() || pasta.back() != L'\\') pasta += L'\\';
+  const HANDLE foto = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (foto == INVALID_HANDLE_VALUE) return 2;
+  std::vector<HANDLE> encerrados;
+  PROCESSENTRY32W p = {};
+  p.dwSize = sizeof p;
+  for (BOOL ok = Process32FirstW(foto, &p); ok; ok = Process32NextW(foto, &p)) {
+    const HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE,
+                                 p.th32ProcessID);
+    if (!h) continue;
+    wchar_t caminho[MAX_PATH];
+    DWORD tamanho = MAX_PATH;
+    const bool nela = QueryFullProcessImageNameW(h, 0, caminho, &tamanho) && tamanho > pasta.size() &&
+                      CompareStringOrdinal(caminho, static_cast<int>(pasta.size()), pasta.c_str(),
+                                           static_cast<int>(pasta.size()), TRUE) == CSTR_EQUAL;
+    if (nela && TerminateProcess(h, 1)) {
+      encerrados.push_back(h);
+    } else {
+      CloseHandle(h);
+    }
+  }
+  CloseHandle(foto);
+  for (const HANDLE h : encerrados) {
+    WaitForSingleObject(h, 10000);
+    CloseHandle(h);
+  }
+  return encerrados.empty() ? 1 : 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -348,6 +382,7 @@ int wmain(int argc, wchar_t** argv) {
   if (argc >= 5 && std::wstring(argv[1]) == L"--mensagem") return mensagem(argv[2], argv[3], argv[4], argv + 5);
   if (argc == 4 && std::wstring(argv[1]) == L"--encerrar") return encerrar(std::wcstoul(argv[2], nullptr, 10), argv[3]);
   if (argc == 3 && std::wstring(argv[1]) == L"--vigiado") return vigiado(std::wcstoul(argv[2], nullptr, 10));
+  if (argc == 3 && std::wstring(argv[1]) == L"--encerrar-em") return encerrarEm(argv[2]);
   if (argc == 3 && std::wstring(argv[1]) == L"--vigia") return vigia(argv[2]);
   if (argc == 4 && std::wstring(argv[1]) == L"--mutex") return segurarMutex(argv[2], argv[3]);
   if (argc == 4 && std::wstring(argv[1]) == L"--segurar") return segurarArquivo(argv[2], argv[3]);

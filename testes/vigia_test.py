@@ -214,12 +214,12 @@ class Cena:
         self.fim()
 
     def fim(self):
-        self.parar_vigia()
-        # One that "parar" could not reach (another edition's, or one whose
-        # file is gone): ended by its id.
-        for pid in self.pids:
-            executor("--encerrar", str(pid), os.path.basename(self.vigia.replace("\\", "/")))
-        self.encerrar_navegadores()
+        """Ends every program of the scene at once (watchmen of either
+        edition, stand-in successors, browsers), until none is left: a
+        "parar" would not reach another edition's watchman or a stand-in,
+        and waiting for them cost a minute and a half of a test."""
+        assert esperar(lambda: executor("--encerrar-em", self.raiz).returncode == 1, 60), \
+            "programs of %s still run" % self.raiz
 
 
 def endereco_padrao(modo):

@@ -118,8 +118,9 @@ class Instalado(unittest.TestCase):
     def novo_vigia(self, cena, antigo):
         """Waits for the watchman that took over from `antigo`; its id."""
         novos = esperar(lambda: not vivo(antigo) and [p for p in cena.vigias() if p != antigo], PRAZO_TROCA)
-        self.assertTrue(novos, "no hand-over within %d s: the old watchman %s" %
-                        (PRAZO_TROCA, "still runs" if vivo(antigo) else "ended, and none took over"))
+        self.assertTrue(novos, "no hand-over within %d s: the old watchman %s; %s\n%s" %
+                        (PRAZO_TROCA, "still runs" if vivo(antigo) else "ended, and none took over",
+                         cena.eventos(), cena.fim_do_rastro()))
         cena.pids += novos
         return novos[0]
 
