@@ -427,9 +427,16 @@ class RepasseAoPadrao(unittest.TestCase):
         self.assertIsNotNone(esperar(caixa_aberta), "no message box appeared")
         self.assertTrue(fechar_caixa(), "the box did not close")
         self.assertEqual(executor.wait(timeout=60), 0)
-        esperar(lambda: os.path.exists(self.registro), 30)
-        with open(self.registro, encoding="utf-8", errors="replace") as f:
-            return f.read().splitlines()
+        # The script's shell makes the file before it writes the line: only a
+        # whole line counts (read between the two, the list came out empty).
+        def linha_inteira():
+            if not os.path.exists(self.registro):
+                return None
+            with open(self.registro, encoding="utf-8", errors="replace") as f:
+                texto = f.read()
+            return texto if texto.endswith("\n") else None
+        texto = esperar(linha_inteira, 30)
+        return texto.splitlines() if texto else []
 
     def test_o_navegador_padrao_recebe_a_pagina_aceita(self):
         d = DOMINIO
