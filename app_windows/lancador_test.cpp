@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "configuracao.h"
+#include "perfil_publico.h"
 #include "preferencias.h"
 #include "sistema_falso.h"
 
@@ -28,7 +29,8 @@ class LancadorTeste : public testing::Test {
     // A profile made public by an earlier start: the profile's own steps
     // are perfil_publico_test's.
     mundo.caminhos[kPerfil + "\\Vestrano-publico"] = TipoCaminho::arquivo;
-    mundo.arquivos[kPerfil + "\\Default\\Preferences"] = tornarPublicas("").texto;
+    mundo.arquivos[kPerfil + "\\Default\\Preferences"] = mesclar("", valoresDe(ArquivoDoPerfil::preferencias)).texto;
+    mundo.arquivos[kPerfil + "\\Local State"] = mesclar("", valoresDe(ArquivoDoPerfil::estadoLocal)).texto;
   }
   std::vector<std::string> iniciarEdge(std::vector<std::string> argumentos) {
     std::vector<std::string> r = {"iniciar", kEdge};
@@ -90,9 +92,10 @@ TEST_F(LancadorTeste, OPerfilETornadoPublicoAntesDoInicio) {
   mundo.arquivos.clear();
   mundo.caminhos.erase(kPerfil + "\\Vestrano-publico");
   const Lancamento feito = tentarLancar("totem", {});
-  ASSERT_EQ(mundo.chamadas.size(), 5u);
+  ASSERT_EQ(mundo.chamadas.size(), 6u);
   EXPECT_EQ(mundo.chamadas[2], (std::vector<std::string>{"gravar", kPerfil + "\\Default\\Preferences"}));
-  EXPECT_EQ(mundo.chamadas[4][0], "iniciar");
+  EXPECT_EQ(mundo.chamadas[3], (std::vector<std::string>{"gravar", kPerfil + "\\Local State"}));
+  EXPECT_EQ(mundo.chamadas[5][0], "iniciar");
   EXPECT_EQ(feito.erroPerfil, "");
   // A profile that cannot be written is no reason to leave the kiosk down;
   // the watchman is told why.

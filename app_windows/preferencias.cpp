@@ -58,6 +58,62 @@ struct Limitado {
   bool EndArray(rapidjson::SizeType n) { --profundidade; return destino.EndArray(n); }
 };
 
+bool hexadecimal(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// Chromium reads these files with two liberties that strict JSON has not: a
+// line break (\n, \r) raw inside a string, and \xHH for U+00HH. Both become
+// the \u escapes of the same characters, so that the strict reader reads
+// what Chromium reads; every other byte stays, and what Chromium refuses (a
+// tab or another control character raw in a string, a bad \x) is still
+// refused. Comments are passed over as the reader passes them, so that a
+// quote in one starts no string. Gives false, and leaves `saida` alone, when
+// the text has neither liberty.
+bool semLiberdades(std::string_view t, std::string& saida) {
+  enum { fora, texto, linha, bloco } estado = fora;
+  size_t copiado = 0;  // t is in `saida` up to here
+  bool mudou = false;
+  auto trocar = [&](size_t de, size_t ate, std::string_view por) {
+    if (!mudou) saida.reserve(t.size() + 16);
+    mudou = true;
+    saida.append(t.substr(copiado, de - copiado));
+    saida.append(por);
+    copiado = ate;
+  };
+  for (size_t i = 0; i < t.size(); ++i) {
+    const char c = t[i];
+    const char seguinte = i + 1 < t.size() ? t[i + 1] : '\0';
+    switch (estado) {
+      case fora:
+        if (c == '"') estado = texto;
+        else if (c == '/' && seguinte == '/') estado = linha, ++i;
+        else if (c == '/' && seguinte == '*') estado = bloco, ++i;
+        break;
+      case linha:
+        if (c == '\n') estado = fora;
+        break;
+      case bloco:
+        if (c == '*' && seguinte == '/') estado = fora, ++i;
+        break;
+      case texto:
+        if (c == '"') {
+          estado = fora;
+        } else if (c == '\n' || c == '\r') {
+          trocar(i, i + 1, c == '\n' ? "\\n" : "\\r");
+        } else if (c == '\\' && seguinte == 'x' && i + 3 < t.size() && hexadecimal(t[i + 2]) &&
+                   hexadecimal(t[i + 3])) {
+          const char escape[] = {'\\', 'u', '0', '0', t[i + 2], t[i + 3]};
+          trocar(i, i + 4, std::string_view(escape, sizeof escape));
+          i += 3;
+        } else if (c == '\\') {
+          ++i;  // the escaped character: an escaped quote ends no string
+        }
+        break;
+    }
+  }
+  if (mudou) saida.append(t.substr(copiado));
+  return mudou;
+}
+
 // Parses the whole text as one JSON value; false on any error, text that is
 // no UTF-8 included (Chromium refuses it too). Comments are read, as
 // Chromium reads them (and dropped on the way back out). Iterative, so that no input
@@ -69,6 +125,8 @@ bool ler(std::string_view texto, Document& documento) {
   // write's zeros after a whole file for nothing; Chromium refuses such a
   // file (and then runs on its defaults, which keep what customers type).
   if (texto.find('\0') != std::string_view::npos) return false;
+  std::string estrito;
+  if (semLiberdades(texto, estrito)) texto = estrito;
   rapidjson::MemoryStream bytes(texto.data(), texto.size());
   bool ok = false;
   auto gerar = [&](Document& d) {
@@ -134,20 +192,21 @@ Value* membro(Value& objeto, std::string_view nome, Document::AllocatorType& alo
   // The object made again without the earlier ones, in one pass: erased one
   // at a time, each would shift all the rest.
   Value novo(rapidjson::kObjectType);
-  Value* achado = nullptr;
+  rapidjson::SizeType lugar = 0;
   for (auto it = objeto.MemberBegin(); it != objeto.MemberEnd(); ++it) {
     if (it->name == chave && it != ultimo) continue;
+    if (it == ultimo) lugar = novo.MemberCount();
     novo.AddMember(it->name, it->value, alocador);  // moved, not copied
-    if (it == ultimo) achado = &(novo.MemberEnd() - 1)->value;
   }
   objeto.Swap(novo);
   mudou = true;
-  return achado;
+  // Found by its place, once all are in: each AddMember may move the members.
+  return &(objeto.MemberBegin() + lugar)->value;
 }
 
-// Sets the dotted path to false, making the objects on the way (a value on
+// Sets the dotted path to `fixo`, making the objects on the way (a value on
 // the way that is no object is replaced by one).
-void definirFalso(Document& documento, std::string_view caminho, bool& mudou) {
+void fixar(Document& documento, std::string_view caminho, const Value& fixo, bool& mudou) {
   Value* objeto = &documento;
   for (;;) {
     const size_t ponto = caminho.find('.');
@@ -156,11 +215,12 @@ void definirFalso(Document& documento, std::string_view caminho, bool& mudou) {
     const bool ultimo = ponto == std::string_view::npos;
     if (!valor) {
       Value chave(nome.data(), static_cast<rapidjson::SizeType>(nome.size()), documento.GetAllocator());
-      objeto->AddMember(chave, ultimo ? Value(false) : Value(rapidjson::kObjectType), documento.GetAllocator());
+      objeto->AddMember(chave, ultimo ? Value(fixo, documento.GetAllocator()) : Value(rapidjson::kObjectType),
+                        documento.GetAllocator());
       valor = &(objeto->MemberEnd() - 1)->value;
       mudou = true;
-    } else if (ultimo && !(valor->IsBool() && !valor->GetBool())) {
-      valor->SetBool(false);
+    } else if (ultimo && *valor != fixo) {
+      valor->CopyFrom(fixo, documento.GetAllocator());
       mudou = true;
     } else if (!ultimo && !valor->IsObject()) {
       valor->SetObject();
@@ -174,14 +234,17 @@ void definirFalso(Document& documento, std::string_view caminho, bool& mudou) {
 
 }  // namespace
 
-PreferenciasPublicas tornarPublicas(std::string_view conteudo) {
+Mescla mesclar(std::string_view conteudo, const std::vector<ValorFixo>& valores) {
   Document documento;
   bool mudou = false;
   if (!ler(conteudo, documento) || !documento.IsObject()) {
     documento.SetObject();
     mudou = true;
   }
-  for (const std::string_view caminho : kPreferenciasPublicas) definirFalso(documento, caminho, mudou);
+  for (const ValorFixo& v : valores) {
+    Document fixo;
+    if (ler(v.json, fixo)) fixar(documento, v.caminho, fixo, mudou);
+  }
   if (!mudou) return {};
   rapidjson::StringBuffer saida;
   rapidjson::Writer<rapidjson::StringBuffer> escritor(saida);

@@ -3,33 +3,35 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
-// A Chromium profile's Preferences file (JSON) made public: the browser
-// keeps no form entries, offers no password saving and no translation. Pure:
-// bytes in, bytes out.
+// A Chromium preferences file (a profile's Preferences, the user-data
+// folder's Local State: both JSON) with some values fixed. Pure: bytes in,
+// bytes out.
 
-// The values set, each false, by their dotted paths.
-constexpr std::string_view kPreferenciasPublicas[] = {
-    "autofill.profile_enabled",
-    "autofill.credit_card_enabled",
-    "credentials_enable_service",
-    "profile.password_manager_enabled",
-    "translate.enabled",
+// One value fixed in a file: at a dotted path (each dot a level, as
+// Chromium keeps them), the JSON text of what it must hold.
+struct ValorFixo {
+  std::string_view caminho;
+  std::string_view json;
 };
 
-// Nesting this deep is no Preferences file: Chromium's own reader refuses
+// Nesting this deep is no preferences file: Chromium's own reader refuses
 // it (it reads 199 levels), and a reader that recursed would run out of stack.
 constexpr int kProfundidadeMaxima = 200;
 
-struct PreferenciasPublicas {
+struct Mescla {
   bool mudou = false;  // whether `texto` differs from what came in, and is to be written
   std::string texto;   // the file's new bytes (compact JSON); empty when nothing changed
 };
 
-// `conteudo` with the public values merged in: every other key keeps its
-// value; where a value is already false nothing changes. A text that is
-// not a JSON object (the empty text of an absent file included) gives a
-// file of these values alone: Chromium would reset such a file anyway.
-PreferenciasPublicas tornarPublicas(std::string_view conteudo);
+// `conteudo` with each of `valores` set: every other key keeps its value;
+// where a value already equals the fixed one nothing changes. Read as
+// Chromium reads these files (comments, line breaks inside strings, \x
+// escapes). A text that Chromium would not read as a JSON object (the
+// empty text of an absent file included) gives a file of these values
+// alone: Chromium would reset such a file anyway. A value whose JSON is
+// not valid is skipped.
+Mescla mesclar(std::string_view conteudo, const std::vector<ValorFixo>& valores);
 
 #endif  // VESTRANO_PREFERENCIAS_H_

@@ -1,15 +1,22 @@
-// A profile's Preferences: any bytes are merged without a crash, and what
+// A profile's settings file: any bytes are merged without a crash, and what
 // comes out is public for good: merging it again changes nothing.
 
 #include <string>
+#include <vector>
 
 #include "entrada.h"
+#include "perfil_publico.h"
 #include "preferencias.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
+  static const std::vector<ValorFixo> valores = [] {
+    std::vector<ValorFixo> v;
+    for (const ValorDoPerfil& linha : kPerfilPublico) v.push_back(linha.valor);
+    return v;
+  }();
   const std::string bytes(reinterpret_cast<const char*>(dados), tamanho);
-  const PreferenciasPublicas p = tornarPublicas(bytes);
-  EXIGIR(p.mudou != p.texto.empty());
-  if (p.mudou) EXIGIR(!tornarPublicas(p.texto).mudou);
+  const Mescla m = mesclar(bytes, valores);
+  EXIGIR(m.mudou != m.texto.empty());
+  if (m.mudou) EXIGIR(!mesclar(m.texto, valores).mudou);
   return 0;
 }
