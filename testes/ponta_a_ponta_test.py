@@ -171,10 +171,25 @@ class ComNavegador(unittest.TestCase):
         self.caso(ambiente={"LOCALAPPDATA": r"C:\vt\Usuário Com Espaço\AppData\Local"})
 
 
-# What the kiosk's profile must say, each false: no form entries, no saved
-# logins, no translation offer.
-PUBLICAS = [("autofill", "profile_enabled"), ("autofill", "credit_card_enabled"), ("credentials_enable_service",),
-            ("profile", "password_manager_enabled"), ("translate", "enabled")]
+# What the kiosk's profile must say, by file: nothing a customer types kept
+# or offered, and no way out of the service. Spelled out here, not read from
+# the code, so that a value dropped there shows.
+BLOQUEADOS = ["*", "chrome://*", "edge://*", "file://*", "view-source:*", "devtools://*"]
+PUBLICAS = {
+    "Default\\Preferences": {
+        ("autofill", "profile_enabled"): False, ("autofill", "credit_card_enabled"): False,
+        ("credentials_enable_service",): False, ("profile", "password_manager_enabled"): False,
+        ("translate", "enabled"): False, ("history", "saving_disabled"): True,
+        ("policy", "url_blocklist"): BLOQUEADOS, ("policy", "url_allowlist"): [DOMINIO],
+        ("download_restrictions",): 3, ("printing", "enabled"): False, ("incognito", "mode_availability"): 1,
+        ("devtools", "availability"): 2, ("ssl", "error_override_allowed"): False,
+    },
+    "Local State": {
+        ("select_file_dialogs", "allowed"): False, ("task_manager", "end_process_enabled"): False,
+        ("profile", "browser_guest_enabled"): False, ("profile", "add_person_enabled"): False,
+        ("profile", "last_used"): "Default", ("profile", "picker_availability_on_startup"): 1,
+    },
+}
 
 
 def ler_json(caminho):
@@ -206,6 +221,7 @@ class PerfilPublico(unittest.TestCase):
         self.perfil = unix(cena.ambiente["LOCALAPPDATA"] + "\\Vestrano\\" + PERFIL)
         self.padrao = os.path.join(self.perfil, "Default")
         self.preferencias = os.path.join(self.padrao, "Preferences")
+        self.estado = os.path.join(self.perfil, "Local State")
         self.marca = os.path.join(self.perfil, "Vestrano-publico")
         return cena
 
@@ -218,21 +234,28 @@ class PerfilPublico(unittest.TestCase):
         self.assertTrue(esperar(lambda: len(cena.registros_feitos()) > antes), "the browser was not started")
         cena.liberar()
 
-    def assertPublicas(self, preferencias):
-        for caminho in PUBLICAS:
+    def assertPublicas(self, preferencias, arquivo="Default\\Preferences"):
+        for caminho, esperado in PUBLICAS[arquivo].items():
             valor = preferencias
             for chave in caminho:
                 valor = valor[chave]
-            self.assertIs(valor, False, caminho)
+            # type() too: 0 is no False to a JSON reader.
+            self.assertEqual((type(valor), valor), (type(esperado), esperado), caminho)
 
     def test_um_perfil_novo(self):
         cena = self.cena()
         self.lancar(cena)
         preferencias = ler_json(self.preferencias)
         self.assertPublicas(preferencias)
-        self.assertEqual(sorted(preferencias), ["autofill", "credentials_enable_service", "profile", "translate"])
-        # No temporary file left beside it.
+        self.assertEqual(sorted(preferencias), ["autofill", "credentials_enable_service", "devtools",
+                                                "download_restrictions", "history", "incognito", "policy",
+                                                "printing", "profile", "ssl", "translate"])
+        estado = ler_json(self.estado)
+        self.assertPublicas(estado, "Local State")
+        self.assertEqual(sorted(estado), ["profile", "select_file_dialogs", "task_manager"])
+        # No temporary file left beside them.
         self.assertEqual(os.listdir(self.padrao), ["Preferences"])
+        self.assertEqual(sorted(os.listdir(self.perfil)), ["Default", "Local State", "Vestrano-publico"])
         self.assertTrue(os.path.isfile(self.marca))
 
     def test_um_perfil_antigo_perde_so_o_que_os_clientes_digitaram(self):
@@ -241,9 +264,14 @@ class PerfilPublico(unittest.TestCase):
             "session": {"restore_on_startup": 4, "startup_urls": ["https://%s/" % DOMINIO]},
             "profile": {"name": "Loja 12", "password_manager_enabled": True},
             "autofill": {"profile_enabled": True}, "translate": {"enabled": True}}, indent=3))
+        # Another profile opened since, and last used: the kiosk opens on its own again.
+        escrever(self.estado, json.dumps({
+            "browser": {"enabled_labs_experiments": []},
+            "profile": {"info_cache": {"Default": {"name": "Loja 12"}, "Profile 1": {"name": "Pessoa"}},
+                        "last_used": "Profile 1", "add_person_enabled": True}}, indent=3))
         for nome in ("Web Data", "Web Data-journal", "Account Web Data", "Account Web Data-journal", "Login Data",
                      "Login Data-journal", "Login Data For Account", "Login Data For Account-journal", "Cookies",
-                     "History"):
+                     "History", "History-journal", "Visited Links", "Top Sites", "Shortcuts"):
             escrever(os.path.join(self.padrao, nome), "SQLite format 3\0")
         # Where Chromium keeps its cookies today, and the sites' storage.
         sessao = [os.path.join(self.padrao, "Network", "Cookies"),
@@ -255,19 +283,23 @@ class PerfilPublico(unittest.TestCase):
         self.assertPublicas(preferencias)
         self.assertEqual(preferencias["session"], {"restore_on_startup": 4, "startup_urls": ["https://%s/" % DOMINIO]})
         self.assertEqual(preferencias["profile"]["name"], "Loja 12")
+        estado = ler_json(self.estado)
+        self.assertPublicas(estado, "Local State")
+        self.assertEqual(estado["browser"], {"enabled_labs_experiments": []})
+        self.assertEqual(estado["profile"]["info_cache"], {"Default": {"name": "Loja 12"}, "Profile 1": {"name": "Pessoa"}})
         # The service's own session stays.
         self.assertEqual(sorted(os.listdir(self.padrao)),
-                         ["Cookies", "History", "Local Storage", "Network", "Preferences"])
+                         ["Cookies", "Local Storage", "Network", "Preferences"])
         for caminho in sessao:
             self.assertTrue(os.path.isfile(caminho), caminho)
         self.assertTrue(os.path.isfile(self.marca))
         # Once: a store the browser makes later is left to it, and public
         # Preferences are not written again.
         escrever(os.path.join(self.padrao, "Web Data"), "SQLite format 3\0")
-        antes = como_estava(self.preferencias)
+        antes = como_estava(self.preferencias), como_estava(self.estado)
         self.lancar(cena)
         self.assertTrue(os.path.isfile(os.path.join(self.padrao, "Web Data")))
-        self.assertEqual(como_estava(self.preferencias), antes)
+        self.assertEqual((como_estava(self.preferencias), como_estava(self.estado)), antes)
 
     def test_preferencias_que_nao_se_le_nao_impedem_o_quiosque(self):
         cena = self.cena()
