@@ -124,11 +124,24 @@ int horaDeRenovar(const Pacote& pacote) {
 
 long long vezDeRenovar(const Relogio& agora, int hora) { return agora.minutos >= hora ? agora.dia : agora.dia - 1; }
 
+namespace {
+
+// The day of the last renewal, seen from a moment of day `vez`: a clock set
+// back by a day at most (one day's renewal, then its time again) keeps it.
+long long ultimaVista(long long vez, long long ultima) { return vez < ultima - 1 ? vez : ultima; }
+
+}  // namespace
+
 bool renovacaoDevida(int hora, const Relogio& agora, long long& ultima) {
   if (hora < 0) return false;
   const long long vez = vezDeRenovar(agora, hora);
-  if (vez < ultima) ultima = vez;
+  ultima = ultimaVista(vez, ultima);
   return vez > ultima;
+}
+
+long long renovadoAoAbrir(int hora, const Relogio& agora, long long ultima) {
+  const long long vez = hora < 0 ? agora.dia : vezDeRenovar(agora, hora);
+  return std::max(vez, ultimaVista(vez, ultima));
 }
 
 bool renderizadorFalhou(unsigned long status) { return status != 0; }

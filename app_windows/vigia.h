@@ -142,9 +142,15 @@ int horaDeRenovar(const Pacote& pacote);
 long long vezDeRenovar(const Relogio& agora, int hora);
 // Whether the kiosk is due for its daily renewal at `agora`, when the last
 // fresh start came after the renewal of day `ultima`. Never twice for one
-// day; a clock set back only moves `ultima` back with it, so that the next
-// day's renewal still comes.
+// day, whatever the clock does: a clock set back by an hour or a day (a
+// fall-back across the hour, a time sync just after it) keeps `ultima`; one
+// set back further moves it back with it, so that the next day's renewal
+// still comes.
 bool renovacaoDevida(int hora, const Relogio& agora, long long& ultima);
+// The day whose renewal a fresh start at `agora` counts as, after the
+// renewal of day `ultima`: by the same rule, never an earlier one but for a
+// clock set back by days.
+long long renovadoAoAbrir(int hora, const Relogio& agora, long long ultima);
 
 // Whether a page process's exit status says that it failed: anything but 0
 // (a crash, out of memory, killed, ended as hung), which leaves the page

@@ -233,7 +233,7 @@ Decisao aberto(EstadoDoVigia& e, const Fato& f) {
   const Lancamento& feito = f.lancamento;
   // A start, or a kiosk taken over as it is, is the day's renewal.
   const int hora = horaDeRenovar(e.pacote);
-  if (feito.desfecho == Desfecho::iniciado) e.renovadoEm = hora < 0 ? f.relogio.dia : vezDeRenovar(f.relogio, hora);
+  if (feito.desfecho == Desfecho::iniciado) e.renovadoEm = renovadoAoAbrir(hora, f.relogio, e.renovadoEm);
   if (f.adotado) {  // back already, by hand or before a hand-over
     e.ultimoErro = 0;
     e.fase = Fase::noAr;

@@ -563,9 +563,21 @@ TEST(DecisaoDoVigia, ARenovacaoDiaria) {
       {"never", "nunca", em(kDia, 2, 0), {{em(kDia, 3, 30), false}, {em(kDia + 5, 3, 30), false}}},
       {"empty: never", "", em(kDia, 2, 0), {{em(kDia + 5, 3, 30), false}}},
       {"not a time: the default", "3h30", em(kDia, 2, 0), {{em(kDia, 3, 30), true}}},
-      // A clock set back repeats nothing; the next day's still comes.
-      {"a clock set back", "03:30", em(kDia, 2, 0),
-       {{em(kDia, 4, 0), true}, {em(kDia - 1, 23, 0), false}, {em(kDia - 1, 23, 59), false}, {em(kDia, 3, 35), true}}},
+      // A clock set back repeats nothing, not even the day's renewal when
+      // its hour comes again; the next day's still comes.
+      {"a clock set back by hours", "03:30", em(kDia, 2, 0),
+       {{em(kDia, 4, 0), true}, {em(kDia - 1, 23, 0), false}, {em(kDia - 1, 23, 59), false},
+        {em(kDia, 3, 35), false}, {em(kDia + 1, 3, 30), true}}},
+      {"a fall-back across the hour (US, 01:30)", "01:30", em(kDia, 0, 0),
+       {{em(kDia, 1, 31), true}, {em(kDia, 1, 5), false}, {em(kDia, 1, 31), false}, {em(kDia + 1, 1, 30), true}}},
+      {"a fall-back across the hour (EU, 02:45)", "02:45", em(kDia, 0, 0),
+       {{em(kDia, 2, 50), true}, {em(kDia, 2, 10), false}, {em(kDia, 2, 50), false}}},
+      {"midnight back to 23:00 (Chile)", "23:30", em(kDia, 20, 0),
+       {{em(kDia, 23, 40), true}, {em(kDia + 1, 0, 0), false}, {em(kDia, 23, 35), false}, {em(kDia + 1, 23, 30), true}}},
+      {"a time sync a minute back, just after", "03:30", em(kDia, 2, 0),
+       {{em(kDia, 3, 30), true}, {em(kDia, 3, 29), false}, {em(kDia, 3, 30), false}}},
+      {"a clock set back by days", "03:30", em(kDia, 2, 0),
+       {{em(kDia, 3, 40), true}, {em(kDia - 3, 12, 0), false}, {em(kDia - 2, 3, 30), true}}},
       // A clock set forward by days renews once.
       {"a clock set forward", "03:30", em(kDia, 8, 0), {{em(kDia + 3, 12, 0), true}, {em(kDia + 3, 12, 10), false}}},
   };
@@ -593,6 +605,24 @@ TEST(DecisaoDoVigia, ARenovacaoDiaria) {
       r.dar(aberto);
       r.dar(Ocorrido::janelaMostrada);
     }
+  }
+  // A fresh start (a fall) after the clock went back across the hour is no
+  // renewal of an earlier day: the hour coming again renews nothing.
+  {
+    Roteiro r;
+    r.dar(Ocorrido::inicio);
+    Fato f = r.aberto(Desfecho::iniciado, 42);
+    f.relogio = em(kDia, 3, 31);
+    r.dar(f);
+    r.dar(Ocorrido::janelaMostrada);
+    Fato de_novo = r.aberto(Desfecho::iniciado, 43);
+    de_novo.relogio = em(kDia, 2, 45);
+    r.dar(de_novo);
+    r.dar(Ocorrido::janelaMostrada);
+    r.agora += 600;
+    Fato o = r.olhada(r.e.pacote);
+    o.relogio = em(kDia, 3, 35);
+    EXPECT_EQ(r.dar(o).passo, Passo::acompanhar);
   }
   // Someone at the PC: it waits for the quiet moment.
   Roteiro r;
