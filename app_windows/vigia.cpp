@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "opcoes.h"
+#include "texto.h"
 
 bool pedeParar(const std::vector<std::string>& argumentos) {
   return std::any_of(argumentos.begin(), argumentos.end(),
@@ -113,11 +114,14 @@ bool momentoQuieto(double agora, double ultimaEntrada) { return agora - ultimaEn
 
 int horaDeRenovar(const Pacote& pacote) {
   if (!pacote.instalado || !pacote.temRenovar) return kRenovarPadrao;
-  const std::string& t = pacote.renovar;
+  // As people type it: any case, spaces or a line break around, "5:15".
+  const std::string t = minusculas(aparar(pacote.renovar));
   if (t.empty() || t == "nunca") return -1;
   const auto digito = [&](std::size_t i) { return t[i] >= '0' && t[i] <= '9' ? t[i] - '0' : -100; };
-  if (t.size() != 5 || t[2] != ':') return kRenovarPadrao;
-  const int hora = digito(0) * 10 + digito(1), minuto = digito(3) * 10 + digito(4);
+  const std::size_t doisPontos = t.find(':');
+  if ((doisPontos != 1 && doisPontos != 2) || t.size() != doisPontos + 3) return kRenovarPadrao;
+  const int hora = doisPontos == 1 ? digito(0) : digito(0) * 10 + digito(1);
+  const int minuto = digito(doisPontos + 1) * 10 + digito(doisPontos + 2);
   if (hora < 0 || hora > 23 || minuto < 0 || minuto > 59) return kRenovarPadrao;
   return hora * 60 + minuto;
 }

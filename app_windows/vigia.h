@@ -132,8 +132,9 @@ constexpr double kOciosoParaReabrir = VESTRANO_VIGIA_OCIOSO_MS / 1000.0;
 bool momentoQuieto(double agora, double ultimaEntrada);
 
 // The daily renewal's time, in minutes after local midnight, from the
-// package's Renovar ("HH:MM"); -1 for never ("nunca", or empty). With no
-// value, no package, or a value that is no time: kRenovarPadrao.
+// package's Renovar ("HH:MM" or "H:MM", white space around it ignored); -1
+// for never ("nunca" in any case, or empty). With no value, no package, or a
+// value that is no time: kRenovarPadrao.
 constexpr int kRenovarPadrao = 3 * 60 + 30;
 int horaDeRenovar(const Pacote& pacote);
 

@@ -229,6 +229,28 @@ TEST(Vigia, OMilharDoEventoDizOTipo) {
   for (const auto& c : casos) EXPECT_EQ(tipoDoEvento(c.id), c.tipo) << c.id;
 }
 
+TEST(Vigia, AHoraDeRenovarComoSeDigita) {
+  const struct {
+    const char* renovar;
+    int minutos;  // -1: never
+  } casos[] = {
+      {"05:15", 5 * 60 + 15}, {"5:15", 5 * 60 + 15}, {" 05:15", 5 * 60 + 15}, {"05:15 ", 5 * 60 + 15},
+      {"05:15\n", 5 * 60 + 15}, {"\t0:00\r\n", 0}, {"23:59", 23 * 60 + 59},
+      {"nunca", -1}, {"NUNCA", -1}, {"Nunca", -1}, {" nunca ", -1}, {"", -1}, {"  ", -1},
+      // What is no time stays the default.
+      {"24:00", kRenovarPadrao}, {"05:60", kRenovarPadrao}, {"5:5", kRenovarPadrao}, {"005:15", kRenovarPadrao},
+      {"05:15:00", kRenovarPadrao}, {"0515", kRenovarPadrao}, {"3h30", kRenovarPadrao}, {"nunca!", kRenovarPadrao},
+      {":15", kRenovarPadrao}, {"05 :15", kRenovarPadrao}, {"-1:30", kRenovarPadrao},
+  };
+  for (const auto& c : casos) {
+    Pacote p;
+    p.instalado = true;
+    p.temRenovar = true;
+    p.renovar = c.renovar;
+    EXPECT_EQ(horaDeRenovar(p), c.minutos) << '"' << c.renovar << '"';
+  }
+}
+
 TEST(Vigia, OMomentoQuietoEDoisMinutosSemNinguem) {
   const struct {
     double agora, entrada;
