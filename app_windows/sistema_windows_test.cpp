@@ -310,7 +310,35 @@ TEST_F(SistemaWindows, PastaSistema) {
 }
 
 TEST_F(SistemaWindows, LinhaComandoDoProcesso) {
-  EXPECT_EQ(linhaComando(), std::u16string(reinterpret_cast<const char16_t*>(GetCommandLineW())));
+  // The child: this same test in a process of its own, which writes what it
+  // read of its command line (UTF-8) where the parent said.
+  const std::string eco = lerAmbiente("VESTRANO_ECO_LINHA");
+  if (!eco.empty()) {
+    ASSERT_EQ(gravarArquivo(eco, paraUtf8(linhaComando())), "");
+    return;
+  }
+  // The parent: a line with what an ANSI code page or a reparse would lose
+  // (quotes, doubled spaces, accents, a character beyond 16 bits), given
+  // as it is to CreateProcessW, must come back whole.
+  wchar_t proprio[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameW(nullptr, proprio, MAX_PATH), 0u);
+  const std::u16string linha = u"\"" + std::u16string(reinterpret_cast<const char16_t*>(proprio)) +
+                               u"\"  --gtest_filter=SistemaWindows.LinhaComandoDoProcesso \"a  b\" p\u00E3o \U0001F600 \"\"x";
+  const std::string arquivo = pastaTemporaria() + "\\linha.txt";
+  SetEnvironmentVariableW(L"VESTRANO_ECO_LINHA", largo(arquivo).c_str());
+  std::wstring mutavel(reinterpret_cast<const wchar_t*>(linha.c_str()));
+  STARTUPINFOW si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  const BOOL criado = CreateProcessW(proprio, mutavel.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+  SetEnvironmentVariableW(L"VESTRANO_ECO_LINHA", nullptr);
+  ASSERT_TRUE(criado) << GetLastError();
+  WaitForSingleObject(pi.hProcess, 60000);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  std::string lido;
+  ASSERT_EQ(lerArquivo(arquivo, lido, 1 << 16), "");
+  EXPECT_EQ(lido, paraUtf8(linha));
 }
 
 }  // namespace

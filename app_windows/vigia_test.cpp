@@ -256,13 +256,13 @@ TEST(Vigia, OMomentoQuietoEDoisMinutosSemNinguem) {
     double agora, entrada;
     bool quieto;
   } casos[] = {
-      {1000, 1000 - kOciosoParaReabrir, true},
-      {1000, 1000 - kOciosoParaReabrir + 1, false},  // someone touched it a moment ago
-      {1000, 999, false},
+      // The two minutes that the manual promises a person at the PC.
+      {1000, 880, true},
+      {1000, 881, false},
+      {1000, 999, false},  // someone touched it a moment ago
       {1000, 0, true},
   };
   for (const auto& c : casos) EXPECT_EQ(momentoQuieto(c.agora, c.entrada), c.quieto) << c.entrada;
-  EXPECT_EQ(kOciosoParaReabrir, 120);
 }
 
 TEST(Vigia, ATelaFicaLigadaSoComOQuiosqueNoAr) {
