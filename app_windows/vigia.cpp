@@ -244,6 +244,10 @@ Evento eventoDePerfilNaoPublico(const std::string& perfil, const std::string& er
   return evento(kEventoPerfilNaoPublico, {perfil, erro});
 }
 
+Evento eventoDeFechamentoSemEfeito(const std::string& motivo, unsigned long processo, int vezes) {
+  return evento(kEventoNaoFechou, {motivo, std::to_string(processo), std::to_string(vezes)});
+}
+
 bool registrarPerfilNaoPublico(const std::string& erro, bool& jaRegistrado) {
   const bool agora = !erro.empty() && !jaRegistrado;
   jaRegistrado = !erro.empty();

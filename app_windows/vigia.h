@@ -125,6 +125,11 @@ bool argumentosDoPacote(const Pacote& pacote, std::string_view modo);
 #define VESTRANO_VIGIA_OCIOSO_MS 120000
 #endif
 constexpr double kOciosoParaReabrir = VESTRANO_VIGIA_OCIOSO_MS / 1000.0;
+// How many closes to start afresh (new arguments, an update, the renewal)
+// that leave the kiosk up (a browser that cannot be ended) are tried in a
+// row: after them the kiosk stays as it is until it starts afresh another
+// way, instead of a close at every quiet look.
+constexpr int kFechamentosSemEfeito = 3;
 
 // Whether nobody has touched the PC for kOciosoParaReabrir seconds: the
 // moment when the kiosk may be closed and started afresh without cutting a
@@ -198,6 +203,7 @@ constexpr unsigned kEventoRenovado = 1010;      // information: closed and start
 constexpr unsigned kEventoSaiu = 2001;          // warning: the kiosk went away by a failure
 constexpr unsigned kEventoPaginaCaiu = 2002;    // warning: the page's process failed, the kiosk started afresh
 constexpr unsigned kEventoPerfilNaoPublico = 2003;  // warning: the profile could not be made public
+constexpr unsigned kEventoNaoFechou = 2004;     // warning: closes to start afresh did not take; no more tried
 constexpr unsigned kEventoSemNavegador = 3001;  // error: no browser
 constexpr unsigned kEventoNaoAbriu = 3002;      // error: the browser could not start
 constexpr unsigned kEventoFalhando = 3003;      // error: the kiosk keeps failing
@@ -238,6 +244,8 @@ Evento eventoDeRemocao(const std::string& versao, const std::string& caminho);
 Evento eventoDeNovosArgumentos(const std::string& argumentos);
 Evento eventoDeQuedasNaHora(int quedas);
 Evento eventoDePerfilNaoPublico(const std::string& perfil, const std::string& erro);
+// Closes to start the kiosk afresh for `motivo` that left it up `vezes` in a row.
+Evento eventoDeFechamentoSemEfeito(const std::string& motivo, unsigned long processo, int vezes);
 
 // Whether the profile's failure to be made public is to be recorded now:
 // once for as long as it lasts; again only after a start that went well.

@@ -47,6 +47,14 @@ Decisao deNovo(EstadoDoVigia& e, Decisao d) {
   return d;
 }
 
+// Closes the kiosk and starts it afresh for `motivo`; the next start says
+// whether the close took.
+Decisao renovar(EstadoDoVigia& e, Decisao d, const char* motivo) {
+  e.fechando = true;
+  e.motivoDoFechamento = motivo;
+  return deNovo(e, d);
+}
+
 // The kiosk is followed on; once nobody uses the PC, it is closed and
 // started afresh when its page is of older arguments, when a browser update
 // waits beside it (the browser swaps it in as it ends; one that it did not
@@ -58,15 +66,19 @@ Decisao seguirNoAr(EstadoDoVigia& e, const Fato& f, Decisao d) {
   const int hora = horaDeRenovar(e.pacote);
   d.passo = Passo::acompanhar;
   if (!momentoQuieto(f.agora, f.ultimaEntrada)) return d;
-  if (e.paginaAntiga) return deNovo(e, d);
+  // Closes that kept leaving the kiosk up (a browser that cannot be ended)
+  // are not tried at every look: it stays as it is until it starts afresh
+  // another way (a fall, a person's close).
+  if (e.fechamentosSemEfeito >= kFechamentosSemEfeito) return d;
+  if (e.paginaAntiga) return renovar(e, d, "argumentos novos");
   if (atualizar) {
     e.atualizacaoFeita = l.atualizacao;
     d.registros.push_back(eventoDeAtualizacao(l.versaoDoNavegador, l.atualizacao.versao));
-    return deNovo(e, d);
+    return renovar(e, d, "uma atualização do navegador");
   }
   if (renovacaoDevida(hora, f.relogio, e.renovadoEm)) {
     d.registros.push_back(eventoDeRenovacaoDiaria(hora));
-    return deNovo(e, d);
+    return renovar(e, d, "renovação diária");
   }
   return d;
 }
@@ -234,6 +246,11 @@ Decisao aberto(EstadoDoVigia& e, const Fato& f) {
   // A start, or a kiosk taken over as it is, is the day's renewal.
   const int hora = horaDeRenovar(e.pacote);
   if (feito.desfecho == Desfecho::iniciado) e.renovadoEm = renovadoAoAbrir(hora, f.relogio, e.renovadoEm);
+  // Closed to start afresh, and still up: the close did not take.
+  const bool naoFechou = e.fechando && f.adotado;
+  e.fechando = false;
+  if (naoFechou && ++e.fechamentosSemEfeito == kFechamentosSemEfeito)
+    d.registros.push_back(eventoDeFechamentoSemEfeito(e.motivoDoFechamento, f.processo, e.fechamentosSemEfeito));
   if (f.adotado) {  // back already, by hand or before a hand-over
     e.ultimoErro = 0;
     e.fase = Fase::noAr;
@@ -258,6 +275,7 @@ Decisao aberto(EstadoDoVigia& e, const Fato& f) {
   }
   e.ultimoErro = 0;
   e.paginaAntiga = false;
+  e.fechamentosSemEfeito = 0;
   if (e.abertos != e.argumentos) {
     // Windows' restart after a crash starts with what the kiosk shows.
     e.abertos = e.argumentos;

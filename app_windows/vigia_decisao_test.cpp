@@ -545,6 +545,55 @@ TEST(DecisaoDoVigia, UmaAtualizacaoDoNavegadorSoComOPcParado) {
   EXPECT_EQ(olhada(IdentidadeArquivo{}).passo, Passo::acompanhar);
 }
 
+TEST(DecisaoDoVigia, UmFechamentoQueNaoPegaNaoESeRepeteACadaOlhada) {
+  // Started again by Windows on older arguments: the kiosk up shows the old page.
+  Roteiro r(pacote("totem", "totem loja-47"), {"totem", "loja-12"}, true);
+  r.dar(Ocorrido::inicio);
+  Fato adotado = r.aberto(Desfecho::iniciado, 42);
+  adotado.adotado = true;
+  r.dar(adotado);
+  const auto quieta = [&] {
+    r.agora += 600;
+    return r.dar(r.olhada(r.e.pacote));
+  };
+  // Each quiet look closes it, and it is still there: a browser that cannot be ended.
+  for (int vez = 1; vez <= kFechamentosSemEfeito; ++vez) {
+    const Decisao d = quieta();
+    ASSERT_EQ(d.passo, Passo::abrir) << vez;
+    EXPECT_TRUE(d.fechar) << vez;
+    const Decisao depois = r.dar(adotado);
+    EXPECT_EQ(depois.passo, Passo::acompanhar) << vez;
+    if (vez < kFechamentosSemEfeito) {
+      EXPECT_EQ(ids(depois), Ids{}) << vez;
+    } else {
+      ASSERT_EQ(ids(depois), Ids{kEventoNaoFechou});
+      EXPECT_EQ(depois.registros[0].textos, (std::vector<std::string>{"argumentos novos", "42", "3"}));
+    }
+  }
+  // No more closes, at any look.
+  for (int vez = 0; vez < 5; ++vez) {
+    const Decisao d = quieta();
+    EXPECT_EQ(d.passo, Passo::acompanhar);
+    EXPECT_FALSE(d.fechar);
+    EXPECT_EQ(ids(d), Ids{});
+  }
+  // Once it starts afresh another way (it fell, and a start made a new
+  // one), closes are tried again when due.
+  r.dar(r.acabou(true, true, 1));
+  r.agora += 600;
+  r.dar(r.aberto(Desfecho::iniciado, 43));
+  r.dar(Ocorrido::janelaMostrada);
+  EXPECT_EQ(r.e.fechamentosSemEfeito, 0);
+  // A close that takes counts nothing.
+  Roteiro s(pacote("totem", "totem loja-47"), {"totem", "loja-12"}, true);
+  s.dar(Ocorrido::inicio);
+  s.dar(adotado);
+  s.agora += 600;
+  EXPECT_EQ(s.dar(s.olhada(s.e.pacote)).passo, Passo::abrir);
+  EXPECT_EQ(ids(s.dar(s.aberto(Desfecho::iniciado, 44))), Ids{});
+  EXPECT_EQ(s.e.fechamentosSemEfeito, 0);
+}
+
 TEST(DecisaoDoVigia, ARenovacaoDiaria) {
   constexpr long long kDia = 160000;
   const auto em = [](long long dia, int h, int m) { return Relogio{dia, h * 60 + m}; };

@@ -501,6 +501,9 @@ class Vigia(unittest.TestCase):
             2003: ([r"C:\x\navegador-totem", "Acesso negado."], "O perfil do navegador do quiosque não pôde ser "
                    "preparado: o navegador pode guardar e oferecer ao próximo cliente o que outro digitou (formulários, "
                    "senhas). O quiosque abre assim mesmo. Verifique as permissões da pasta do perfil e o espaço em disco."),
+            2004: (["renovação diária", "5012", "3"], "O quiosque não fechou para abrir de novo (renovação diária): o "
+                   "navegador continuou aberto 3 vezes seguidas. O vigia deixa o quiosque como está e não tenta mais "
+                   "fechá-lo até ele abrir de novo por outro motivo."),
             3001: (["totem", "https://a/painel", "4"], "Nenhum navegador encontrado: nem o Microsoft Edge nem o Google "
                    "Chrome. O vigia tenta de novo até um deles estar instalado."),
             3002: ([r"C:\x\msedge.exe", "Acesso negado.", "4"], "O navegador não abriu. O vigia tenta de novo."),
