@@ -67,16 +67,31 @@ void buscarRenderizadores(Acompanhamento& a) {
     const HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, p.th32ProcessID);
     if (!h) continue;
     const std::pair<unsigned long, unsigned long long> quem = {p.th32ProcessID, momentoDeCriacao(h)};
+    // A parent's id may have been taken by another process since: only a
+    // child created after the browser is its. One that ended before it was
+    // seen cannot be told apart: its command line went with it.
+    if (std::find(a.vistos.begin(), a.vistos.end(), quem) != a.vistos.end() || quem.second < a.criacao ||
+        WaitForSingleObject(h, 0) != WAIT_TIMEOUT) {
+      if (quem.second >= a.criacao) vistos.push_back(quem);
+      CloseHandle(h);
+      continue;
+    }
+    // Judged once what it is can be read (a child still being made has no
+    // command line yet), and once there is room to follow it: until then it
+    // is looked at again.
+    std::wstring linha;
+    std::string imagem;
+    if (a.renderizadores.size() >= kMaisRenderizadores || (linha = linhaDe(h)).empty() ||
+        (imagem = imagemDe(h)).empty()) {
+      CloseHandle(h);
+      continue;
+    }
     vistos.push_back(quem);
-    // Each child is looked at once. A parent's id may have been taken by
-    // another process since: only a child created after the browser is its.
-    // One that ended before it was seen cannot be told apart: its command
-    // line went with it.
-    const bool novo = std::find(a.vistos.begin(), a.vistos.end(), quem) == a.vistos.end();
-    const bool renderizador = novo && a.renderizadores.size() < kMaisRenderizadores && quem.second >= a.criacao &&
-                              WaitForSingleObject(h, 0) == WAIT_TIMEOUT &&
-                              _wcsicmp(largo(imagemDe(h)).c_str(), largo(a.imagem).c_str()) == 0 &&
-                              linhaDe(h).find(L" --type=renderer") != std::wstring::npos;
+    // The kiosk's pages, not an extension's or a component's (which run as
+    // renderers too, and whose end leaves the page as it is).
+    const bool renderizador = _wcsicmp(largo(imagem).c_str(), largo(a.imagem).c_str()) == 0 &&
+                              linha.find(L" --type=renderer") != std::wstring::npos &&
+                              linha.find(L" --extension-process") == std::wstring::npos;
     if (renderizador) a.renderizadores.push_back(reinterpret_cast<std::uintptr_t>(h));
     else CloseHandle(h);
   }

@@ -60,7 +60,10 @@ class Pagina(unittest.TestCase):
     def test_fim_normal_ou_de_outro_processo_nada_muda(self):
         casos = [("a page process that ends with 0", {"NAVEGADOR_FILHO": "1000:0"}),
                  ("a gpu process that crashes", {"NAVEGADOR_FILHO": "1000:0xC0000005",
-                                                 "NAVEGADOR_FILHO_TIPO": "gpu-process"})]
+                                                 "NAVEGADOR_FILHO_TIPO": "gpu-process"}),
+                 # Chromium runs extensions' and components' pages as renderers too.
+                 ("an extension's page process that crashes", {"NAVEGADOR_FILHO": "1000:0xC0000005",
+                                                               "NAVEGADOR_FILHO_TIPO": "renderer --extension-process"})]
         for nome, extra in casos:
             with self.subTest(nome):
                 cena, vigia, navegador = self.iniciar(extra)
