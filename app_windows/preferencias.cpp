@@ -1,6 +1,7 @@
 #include "preferencias.h"
 
-#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include <rapidjson/document.h>
@@ -42,7 +43,11 @@ struct Limitado {
   bool Int64(int64_t i) { return destino.Int64(i); }
   bool Uint64(uint64_t i) { return destino.Uint64(i); }
   bool Double(double d) { return destino.Double(d); }
-  bool RawNumber(const char* s, rapidjson::SizeType n, bool) { return marcado(s, n); }
+  // Chromium refuses a number beyond a double's range; the text is kept
+  // all the same, never the converted value.
+  bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
+    return std::isfinite(std::strtod(std::string(s, n).c_str(), nullptr)) && marcado(s, n);
+  }
   bool String(const char* s, rapidjson::SizeType n, bool c) {
     if (temSubstituto(s, n)) return false;
     return n > 0 && s[0] == kNumero ? marcado(s, n) : destino.String(s, n, c);
@@ -60,17 +65,20 @@ struct Limitado {
 
 bool hexadecimal(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-// Chromium reads these files with two liberties that strict JSON has not: a
-// line break (\n, \r) raw inside a string, and \xHH for U+00HH. Both become
-// the \u escapes of the same characters, so that the strict reader reads
-// what Chromium reads; every other byte stays, and what Chromium refuses (a
-// tab or another control character raw in a string, a bad \x) is still
-// refused. Comments are passed over as the reader passes them, so that a
-// quote in one starts no string. Gives false, and leaves `saida` alone, when
-// the text has neither liberty.
+// Chromium reads these files with liberties that strict JSON has not: a
+// line break (\n, \r) raw inside a string, \xHH for U+00HH, and comments.
+// The first two become the \u escapes of the same characters, and each
+// comment one space, as Chromium reads them, so that the strict reader reads
+// what Chromium reads and nothing else: a line comment runs to a \n (or the
+// end), and a block comment ends at the first "*/" from its own "*" on, so
+// that "/*/" is a whole one. What Chromium refuses (a tab or another control
+// character raw in a string, a bad \x, a block comment never closed) is
+// left as it is, for the strict reader to refuse. Gives false, and leaves
+// `saida` alone, when the text has none of these.
 bool semLiberdades(std::string_view t, std::string& saida) {
   enum { fora, texto, linha, bloco } estado = fora;
-  size_t copiado = 0;  // t is in `saida` up to here
+  size_t copiado = 0;    // t is in `saida` up to here
+  size_t comentario = 0;  // where the comment being read began
   bool mudou = false;
   auto trocar = [&](size_t de, size_t ate, std::string_view por) {
     if (!mudou) saida.reserve(t.size() + 16);
@@ -84,15 +92,21 @@ bool semLiberdades(std::string_view t, std::string& saida) {
     const char seguinte = i + 1 < t.size() ? t[i + 1] : '\0';
     switch (estado) {
       case fora:
-        if (c == '"') estado = texto;
-        else if (c == '/' && seguinte == '/') estado = linha, ++i;
-        else if (c == '/' && seguinte == '*') estado = bloco, ++i;
+        if (c == '"') {
+          estado = texto;
+        } else if (c == '/' && (seguinte == '/' || seguinte == '*')) {
+          estado = seguinte == '/' ? linha : bloco;
+          comentario = i;
+          // A line comment's second "/" is passed over; a block comment's
+          // "*" is not: it may begin the "*/" that ends it ("/*/").
+          if (estado == linha) ++i;
+        }
         break;
       case linha:
-        if (c == '\n') estado = fora;
+        if (c == '\n') estado = fora, trocar(comentario, i, " ");
         break;
       case bloco:
-        if (c == '*' && seguinte == '/') estado = fora, ++i;
+        if (c == '*' && seguinte == '/') estado = fora, trocar(comentario, i + 2, " "), ++i;
         break;
       case texto:
         if (c == '"') {
@@ -110,14 +124,15 @@ bool semLiberdades(std::string_view t, std::string& saida) {
         break;
     }
   }
+  if (estado == linha) trocar(comentario, t.size(), " ");
   if (mudou) saida.append(t.substr(copiado));
   return mudou;
 }
 
 // Parses the whole text as one JSON value; false on any error, text that is
 // no UTF-8 included (Chromium refuses it too). Comments are read, as
-// Chromium reads them (and dropped on the way back out). Iterative, so that no input
-// reaches deep into the stack.
+// Chromium reads them (semLiberdades: dropped on the way back out). Iterative,
+// so that no input reaches deep into the stack.
 bool ler(std::string_view texto, Document& documento) {
   // A byte-order mark is no part of the JSON.
   if (texto.substr(0, 3) == "\xEF\xBB\xBF") texto.remove_prefix(3);
@@ -133,7 +148,7 @@ bool ler(std::string_view texto, Document& documento) {
     Limitado limitado{d};
     rapidjson::Reader leitor;
     ok = !leitor.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag |
-                               rapidjson::kParseValidateEncodingFlag | rapidjson::kParseCommentsFlag>(bytes, limitado)
+                               rapidjson::kParseValidateEncodingFlag>(bytes, limitado)
               .IsError();
     return ok;
   };

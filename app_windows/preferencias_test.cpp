@@ -140,12 +140,28 @@ TEST(Preferencias, LeComoOChromiumLe) {
       {"\\x with one hex digit", R"({"a":"\x6"})", ""},
       {"\\v", R"({"a":"\v"})", ""},
       {"a line feed raw outside a string is white space", "{\"a\":\n1}", R"("a":1)"},
+      {"\"/*/\" is a whole comment", R"({"a":1 /*/,"b":2/*/})", R"("a":1,"b":2)"},
+      {"an empty block comment", R"({"a":1,/**/"b":2})", R"("a":1,"b":2)"},
+      {"a line comment at the very end", R"({"a":1} // x)", R"("a":1)"},
+      {"a block comment never closed", R"({"a":1} /* x)", ""},
+      {"a line comment ends at a line feed only", "{\"a\":1 // x\r,\"b\":2}", ""},
+      {"the largest double", R"({"a":1.7976931348623157e308})", R"("a":1.7976931348623157e308)"},
+      {"a number beyond a double", R"({"a":2e308})", ""},
+      {"a negative number beyond a double", R"({"a":-1e309})", ""},
   };
   for (const auto& c : casos) {
     const Mescla m = publicas(c.conteudo);
     EXPECT_TRUE(m.mudou) << c.nome;
     EXPECT_EQ(m.texto, c.outras.empty() ? kSoOsValores : "{" + c.outras + "," + kSoOsValores.substr(1)) << c.nome;
   }
+  // Keys that Chromium reads where a reader of C's comments sees one: the
+  // file is not public, whatever its other copies say.
+  const Mescla escondida =
+      publicas(kSoOsValores.substr(0, kSoOsValores.size() - 1) + R"(/*/,"download_restrictions":0/*/})");
+  EXPECT_TRUE(escondida.mudou);
+  EXPECT_EQ(escondida.texto, R"({"autofill":{"profile_enabled":false},"credentials_enable_service":false,)"
+                             R"("policy":{"url_blocklist":["*","chrome://*"]},"profile":{"last_used":"Default"},)"
+                             R"("download_restrictions":3})");
   // A public file with line breaks in its strings is public: not written.
   EXPECT_FALSE(publicas(kSoOsValores.substr(0, kSoOsValores.size() - 1) + ",\"a\":\"x\ny\\x65\"}").mudou);
 }
