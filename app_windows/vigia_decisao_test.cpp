@@ -597,6 +597,20 @@ TEST(DecisaoDoVigia, UmFechamentoQueNaoPegaNaoESeRepeteACadaOlhada) {
 TEST(DecisaoDoVigia, ARenovacaoDiaria) {
   constexpr long long kDia = 160000;
   const auto em = [](long long dia, int h, int m) { return Relogio{dia, h * 60 + m}; };
+  // A start at `quando` that gave the kiosk `processo`, and its window.
+  const auto abrirEm = [](Roteiro& r, unsigned long processo, Relogio quando) {
+    Fato f = r.aberto(Desfecho::iniciado, processo);
+    f.relogio = quando;
+    r.dar(f);
+    r.dar(Ocorrido::janelaMostrada);
+  };
+  // A look, ten minutes after the last thing, at local time `quando`.
+  const auto olharEm = [](Roteiro& r, Relogio quando) {
+    r.agora += 600;
+    Fato o = r.olhada(r.e.pacote);
+    o.relogio = quando;
+    return r.dar(o);
+  };
   const struct {
     const char* nome;
     const char* renovar;  // nullptr: no value
@@ -636,23 +650,14 @@ TEST(DecisaoDoVigia, ARenovacaoDiaria) {
     if (c.renovar) p.renovar = c.renovar;
     Roteiro r(p);
     r.dar(Ocorrido::inicio);
-    Fato f = r.aberto(Desfecho::iniciado, 42);
-    f.relogio = c.inicio;
-    r.dar(f);
-    r.dar(Ocorrido::janelaMostrada);
+    abrirEm(r, 42, c.inicio);
     for (const auto& [quando, renova] : c.olhadas) {
-      r.agora += 600;
-      Fato o = r.olhada(p);
-      o.relogio = quando;
-      const Decisao d = r.dar(o);
+      const Decisao d = olharEm(r, quando);
       EXPECT_EQ(d.passo == Passo::abrir, renova) << c.nome << " at " << quando.dia << " " << quando.minutos;
       if (!renova) continue;
       ASSERT_EQ(ids(d), Ids{kEventoRenovado}) << c.nome;
       EXPECT_EQ(d.registros[0].textos[0], "renovação diária") << c.nome;
-      Fato aberto = r.aberto(Desfecho::iniciado, 43);
-      aberto.relogio = quando;
-      r.dar(aberto);
-      r.dar(Ocorrido::janelaMostrada);
+      abrirEm(r, 43, quando);
     }
   }
   // A fresh start (a fall) after the clock went back across the hour is no
@@ -660,29 +665,14 @@ TEST(DecisaoDoVigia, ARenovacaoDiaria) {
   {
     Roteiro r;
     r.dar(Ocorrido::inicio);
-    Fato f = r.aberto(Desfecho::iniciado, 42);
-    f.relogio = em(kDia, 3, 31);
-    r.dar(f);
-    r.dar(Ocorrido::janelaMostrada);
-    Fato de_novo = r.aberto(Desfecho::iniciado, 43);
-    de_novo.relogio = em(kDia, 2, 45);
-    r.dar(de_novo);
-    r.dar(Ocorrido::janelaMostrada);
-    r.agora += 600;
-    Fato o = r.olhada(r.e.pacote);
-    o.relogio = em(kDia, 3, 35);
-    EXPECT_EQ(r.dar(o).passo, Passo::acompanhar);
+    abrirEm(r, 42, em(kDia, 3, 31));
+    abrirEm(r, 43, em(kDia, 2, 45));
+    EXPECT_EQ(olharEm(r, em(kDia, 3, 35)).passo, Passo::acompanhar);
   }
   // Someone at the PC: it waits for the quiet moment.
   Roteiro r;
   r.dar(Ocorrido::inicio);
-  Fato f = r.aberto(Desfecho::iniciado, 42);
-  f.relogio = em(kDia, 2, 0);
-  r.dar(f);
-  r.dar(Ocorrido::janelaMostrada);
-  r.agora += 600;
-  r.entrada = r.agora - 5;
-  Fato o = r.olhada(r.e.pacote);
-  o.relogio = em(kDia, 3, 40);
-  EXPECT_EQ(r.dar(o).passo, Passo::acompanhar);
+  abrirEm(r, 42, em(kDia, 2, 0));
+  r.entrada = r.agora + 600 - 5;
+  EXPECT_EQ(olharEm(r, em(kDia, 3, 40)).passo, Passo::acompanhar);
 }
