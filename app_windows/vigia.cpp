@@ -112,18 +112,32 @@ Mudanca mudancaInstalada(const IdentidadeArquivo& meu, const IdentidadeArquivo& 
 
 bool momentoQuieto(double agora, double ultimaEntrada) { return agora - ultimaEntrada >= kOciosoParaReabrir; }
 
-int horaDeRenovar(const Pacote& pacote) {
-  if (!pacote.instalado || !pacote.temRenovar) return kRenovarPadrao;
+namespace {
+
+// Renovar as a time, in minutes after midnight; -1 for never; -2 for neither.
+int lerRenovar(const std::string& valor) {
   // As people type it: any case, spaces or a line break around, "5:15".
-  const std::string t = minusculas(aparar(pacote.renovar));
+  const std::string t = minusculas(aparar(valor));
   if (t.empty() || t == "nunca") return -1;
   const auto digito = [&](std::size_t i) { return t[i] >= '0' && t[i] <= '9' ? t[i] - '0' : -100; };
   const std::size_t doisPontos = t.find(':');
-  if ((doisPontos != 1 && doisPontos != 2) || t.size() != doisPontos + 3) return kRenovarPadrao;
+  if ((doisPontos != 1 && doisPontos != 2) || t.size() != doisPontos + 3) return -2;
   const int hora = doisPontos == 1 ? digito(0) : digito(0) * 10 + digito(1);
   const int minuto = digito(doisPontos + 1) * 10 + digito(doisPontos + 2);
-  if (hora < 0 || hora > 23 || minuto < 0 || minuto > 59) return kRenovarPadrao;
+  if (hora < 0 || hora > 23 || minuto < 0 || minuto > 59) return -2;
   return hora * 60 + minuto;
+}
+
+}  // namespace
+
+int horaDeRenovar(const Pacote& pacote) {
+  if (!pacote.instalado || !pacote.temRenovar) return kRenovarPadrao;
+  const int hora = lerRenovar(pacote.renovar);
+  return hora == -2 ? kRenovarPadrao : hora;
+}
+
+bool renovarIlegivel(const Pacote& pacote) {
+  return pacote.instalado && pacote.temRenovar && lerRenovar(pacote.renovar) == -2;
 }
 
 long long vezDeRenovar(const Relogio& agora, int hora) { return agora.minutos >= hora ? agora.dia : agora.dia - 1; }
@@ -242,6 +256,12 @@ Evento eventoDeFechamento(double duracao) { return evento(kEventoFechado, {segun
 
 Evento eventoDePerfilNaoPublico(const std::string& perfil, const std::string& erro) {
   return evento(kEventoPerfilNaoPublico, {perfil, erro});
+}
+
+Evento eventoDeRenovarIlegivel(const std::string& valor) {
+  char padrao[8];
+  std::snprintf(padrao, sizeof padrao, "%02d:%02d", kRenovarPadrao / 60, kRenovarPadrao % 60);
+  return evento(kEventoRenovarIlegivel, {valor, padrao});
 }
 
 Evento eventoDeFechamentoSemEfeito(const std::string& motivo, unsigned long processo, int vezes) {

@@ -142,6 +142,9 @@ bool momentoQuieto(double agora, double ultimaEntrada);
 // value that is no time: kRenovarPadrao.
 constexpr int kRenovarPadrao = 3 * 60 + 30;
 int horaDeRenovar(const Pacote& pacote);
+// Whether the package holds a Renovar that is neither a time nor never: it
+// then renews at kRenovarPadrao, which is said.
+bool renovarIlegivel(const Pacote& pacote);
 
 // The day whose renewal the moment `agora` falls after: that day's at or
 // after the time `hora`, the day before's until then.
@@ -204,6 +207,7 @@ constexpr unsigned kEventoSaiu = 2001;          // warning: the kiosk went away 
 constexpr unsigned kEventoPaginaCaiu = 2002;    // warning: the page's process failed, the kiosk started afresh
 constexpr unsigned kEventoPerfilNaoPublico = 2003;  // warning: the profile could not be made public
 constexpr unsigned kEventoNaoFechou = 2004;     // warning: closes to start afresh did not take; no more tried
+constexpr unsigned kEventoRenovarIlegivel = 2005;  // warning: Renovar is no time; the default hour holds
 constexpr unsigned kEventoSemNavegador = 3001;  // error: no browser
 constexpr unsigned kEventoNaoAbriu = 3002;      // error: the browser could not start
 constexpr unsigned kEventoFalhando = 3003;      // error: the kiosk keeps failing
@@ -244,6 +248,7 @@ Evento eventoDeRemocao(const std::string& versao, const std::string& caminho);
 Evento eventoDeNovosArgumentos(const std::string& argumentos);
 Evento eventoDeQuedasNaHora(int quedas);
 Evento eventoDePerfilNaoPublico(const std::string& perfil, const std::string& erro);
+Evento eventoDeRenovarIlegivel(const std::string& valor);
 // Closes to start the kiosk afresh for `motivo` that left it up `vezes` in a row.
 Evento eventoDeFechamentoSemEfeito(const std::string& motivo, unsigned long processo, int vezes);
 

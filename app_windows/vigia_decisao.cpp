@@ -65,6 +65,10 @@ Decisao seguirNoAr(EstadoDoVigia& e, const Fato& f, Decisao d) {
   const bool atualizar = l.atualizacao.existe && !mesmaLeitura(l.atualizacao, e.atualizacaoFeita);
   const int hora = horaDeRenovar(e.pacote);
   d.passo = Passo::acompanhar;
+  if (renovarIlegivel(e.pacote) && e.pacote.renovar != e.renovarDito) {
+    e.renovarDito = e.pacote.renovar;
+    d.registros.push_back(eventoDeRenovarIlegivel(e.pacote.renovar));
+  }
   if (!momentoQuieto(f.agora, f.ultimaEntrada)) return d;
   // Closes that kept leaving the kiosk up (a browser that cannot be ended)
   // are not tried at every look: it stays as it is until it starts afresh

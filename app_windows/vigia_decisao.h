@@ -98,6 +98,7 @@ struct EstadoDoVigia {
   IdentidadeArquivo atualizacaoLida;   // the waiting update as the last look read it
   IdentidadeArquivo atualizacaoFeita;  // the update the kiosk was last started afresh for
   long long renovadoEm = 0;            // the day whose renewal the last fresh start came after
+  std::string renovarDito;             // the unreadable Renovar last said (2005), once per value
   bool fechando = false;               // the kiosk was closed for one of these, to start afresh
   std::string motivoDoFechamento;      // for which
   int fechamentosSemEfeito = 0;        // such closes in a row after which the kiosk was still up

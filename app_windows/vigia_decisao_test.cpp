@@ -545,6 +545,29 @@ TEST(DecisaoDoVigia, UmaAtualizacaoDoNavegadorSoComOPcParado) {
   EXPECT_EQ(olhada(IdentidadeArquivo{}).passo, Passo::acompanhar);
 }
 
+TEST(DecisaoDoVigia, UmRenovarIlegivelEDitoUmaVezPorValor) {
+  const struct {
+    const char* renovar;  // nullptr: no value
+    Ids ids;              // what the first look with it says
+  } olhadas[] = {
+      {"3h30", {kEventoRenovarIlegivel}}, {"3h30", {}},  {"05:15", {}}, {"25:00", {kEventoRenovarIlegivel}},
+      {"nunca", {}},                      {nullptr, {}}, {"", {}},      {"3h30", {kEventoRenovarIlegivel}},
+  };
+  Roteiro r;
+  r.noAr();
+  r.entrada = 1e9;  // someone at the PC all along: nothing else is done
+  for (const auto& o : olhadas) {
+    Pacote p = r.e.pacote;
+    p.temRenovar = o.renovar != nullptr;
+    p.renovar = o.renovar ? o.renovar : "";
+    r.agora += 10;
+    const Decisao d = r.dar(r.olhada(p));
+    EXPECT_EQ(d.passo, Passo::acompanhar) << (o.renovar ? o.renovar : "(none)");
+    EXPECT_EQ(ids(d), o.ids) << (o.renovar ? o.renovar : "(none)");
+    if (!d.registros.empty()) EXPECT_EQ(d.registros[0].textos, (std::vector<std::string>{o.renovar, "03:30"}));
+  }
+}
+
 TEST(DecisaoDoVigia, UmFechamentoQueNaoPegaNaoESeRepeteACadaOlhada) {
   // Started again by Windows on older arguments: the kiosk up shows the old page.
   Roteiro r(pacote("totem", "totem loja-47"), {"totem", "loja-12"}, true);
@@ -655,8 +678,10 @@ TEST(DecisaoDoVigia, ARenovacaoDiaria) {
       const Decisao d = olharEm(r, quando);
       EXPECT_EQ(d.passo == Passo::abrir, renova) << c.nome << " at " << quando.dia << " " << quando.minutos;
       if (!renova) continue;
-      ASSERT_EQ(ids(d), Ids{kEventoRenovado}) << c.nome;
-      EXPECT_EQ(d.registros[0].textos[0], "renovação diária") << c.nome;
+      // (After a 2005 for a Renovar that is no time.)
+      ASSERT_FALSE(d.registros.empty()) << c.nome;
+      EXPECT_EQ(ids(d).back(), kEventoRenovado) << c.nome;
+      EXPECT_EQ(d.registros.back().textos[0], "renovação diária") << c.nome;
       abrirEm(r, 43, quando);
     }
   }

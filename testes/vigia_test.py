@@ -504,6 +504,8 @@ class Vigia(unittest.TestCase):
             2004: (["renovação diária", "5012", "3"], "O quiosque não fechou para abrir de novo (renovação diária): o "
                    "navegador continuou aberto 3 vezes seguidas. O vigia deixa o quiosque como está e não tenta mais "
                    "fechá-lo até ele abrir de novo por outro motivo."),
+            2005: (["3h30", "03:30"], 'O valor de Renovar na chave do pacote não é uma hora (HH:MM) nem "nunca": o '
+                   "quiosque é renovado todo dia às 03:30, como sem valor."),
             3001: (["totem", "https://a/painel", "4"], "Nenhum navegador encontrado: nem o Microsoft Edge nem o Google "
                    "Chrome. O vigia tenta de novo até um deles estar instalado."),
             3002: ([r"C:\x\msedge.exe", "Acesso negado.", "4"], "O navegador não abriu. O vigia tenta de novo."),
