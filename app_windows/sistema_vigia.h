@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sistema.h"
+#include "vigia_tempos.h"
 
 // What ended a wait.
 enum class Acontecimento {
@@ -194,7 +195,6 @@ struct Acompanhamento {
   std::vector<std::pair<unsigned long, unsigned long long>> vistos;  // id and creation of each child looked at
   unsigned long long proximaBusca = 0;
 };
-constexpr unsigned kBuscaDeRenderizadores = 250;
 // The waits take at most 64 objects: the browser, the stop and these.
 constexpr std::size_t kMaisRenderizadores = 60;
 void acompanhar(unsigned long processo, unsigned prazoJanela, unsigned revisao, Acompanhamento& a);
@@ -211,10 +211,6 @@ void largar(Acompanhamento& a);
 // most, as a kiosk gone for good is worse than one that reopens during a
 // logoff.
 Acontecimento pausa(unsigned milissegundos);
-#ifndef VESTRANO_VIGIA_PERGUNTA_MS
-#define VESTRANO_VIGIA_PERGUNTA_MS 180000
-#endif
-constexpr unsigned kPerguntaSemResposta = VESTRANO_VIGIA_PERGUNTA_MS;
 
 // Holds (true) or lets go of (false) a power request that keeps the
 // display on and the PC awake, with a reason that "powercfg /requests"

@@ -16,9 +16,6 @@ void CALLBACK eventoDeJanela(HWINEVENTHOOK, DWORD, HWND, LONG objeto, LONG filho
   if (objeto == OBJID_WINDOW && filho == CHILDID_SELF) janelasMudaram = true;
 }
 
-// How long a browser with no window left is given to end by itself.
-constexpr DWORD kFimAposJanela = 3000;
-
 // Whether process `h` ends within `ms`; session messages are answered meanwhile.
 bool fimEmBreve(HANDLE h, DWORD ms) {
   const ULONGLONG limite = GetTickCount64() + ms;

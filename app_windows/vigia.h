@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sistema_vigia.h"
+#include "vigia_tempos.h"
 
 // The watchman's decisions: plain values in, plain values out.
 
@@ -35,7 +36,6 @@ Queda comoAcabou(const FimDaEspera& fim, bool houveEntrada);
 // input within kEntradaAntesDoFim seconds before it, in this run (begun at
 // `inicio`). Any input since the start would not do: on a kiosk in use
 // there always is some, and every clean end would pass for a person's close.
-constexpr double kEntradaAntesDoFim = 5;
 bool entradaDePessoa(double inicio, double fim, double ultimaEntrada);
 
 // Seconds to wait before the next start, after a run of `duracao` seconds
@@ -45,18 +45,14 @@ bool entradaDePessoa(double inicio, double fim, double ultimaEntrada);
 // run (a browser that never showed a window, however long it was given)
 // waits 2 s, then twice the wait before, at most 300 s.
 int esperaAposExecucao(Queda queda, double duracao, bool mostrouJanela, int esperaAnterior);
-constexpr int kEsperaInicial = 2;
-constexpr int kEsperaMaxima = 300;
-constexpr double kExecucaoFirme = 60;
 
 // Whether the browser that the wait gave up on is to be ended before the
 // next start: it runs on the kiosk's profile, yet no window of it showed
 // within the bound, so a start handed to it would be lost as well.
 bool encerrarAntesDeAbrir(const FimDaEspera& fim);
 
-// At most this many 2001 warnings in any hour: a browser that falls every
-// minute restarts every minute, but the record does not grow with it.
-constexpr int kAvisosPorHora = 12;
+// At most kAvisosPorHora 2001 warnings in any hour: a browser that falls
+// every minute restarts every minute, but the record does not grow with it.
 // The falls of the last hour, and what was written of them.
 struct CotaDeQuedas {
   std::vector<double> quedas;  // moments of the falls within the last hour
@@ -109,8 +105,6 @@ Pacote pacoteVisto(const Pacote& lido, const Pacote& anterior);
 // it failed when it ended otherwise, or never took them in
 // kPassagemMaxima seconds. Meanwhile it is waited for.
 enum class Passagem { aguardar, assumiu, falhou };
-constexpr double kFirmeza = 3;
-constexpr double kPassagemMaxima = 60;
 Passagem comoVaiAPassagem(bool rodando, unsigned long status, double desde, double comNomesHa);
 
 // Whether the package's arguments are this watchman's: it installed
@@ -118,13 +112,6 @@ Passagem comoVaiAPassagem(bool rodando, unsigned long status, double desde, doub
 // the arguments that another edition's watchman handed over.
 bool argumentosDoPacote(const Pacote& pacote, std::string_view modo);
 
-// How long nobody must have touched the PC before the kiosk is closed and
-// started afresh by the watchman's own choice (new arguments, a browser
-// update, the day's renewal).
-#ifndef VESTRANO_VIGIA_OCIOSO_MS
-#define VESTRANO_VIGIA_OCIOSO_MS 120000
-#endif
-constexpr double kOciosoParaReabrir = VESTRANO_VIGIA_OCIOSO_MS / 1000.0;
 // How many closes to start afresh (new arguments, an update, the renewal)
 // that leave the kiosk up (a browser that cannot be ended) are tried in a
 // row: after them the kiosk stays as it is until it starts afresh another
@@ -166,10 +153,6 @@ long long renovadoAoAbrir(int hora, const Relogio& agora, long long ultima);
 // dead. 0 is Chromium's own end of a process it no longer needs.
 bool renderizadorFalhou(unsigned long status);
 
-// A removal is acted on once it has lasted this long: a fleet that
-// supersedes a package uninstalls it and installs the next in two runs of
-// the installer, and between them there is neither file nor key.
-constexpr double kConfirmacaoDeRemocao = 30;
 // Whether a change seen now is to be acted on: a removal first seen at
 // `desde` only after kConfirmacaoDeRemocao; the rest at once.
 bool agirJa(Mudanca mudanca, double desde, double agora);

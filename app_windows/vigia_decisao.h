@@ -144,12 +144,6 @@ struct Decisao {
   std::vector<std::string> entregar;  // passarAVez: its arguments
 };
 
-// How long a change an installer made is looked at again before it is acted on.
-constexpr unsigned kConfirmacao = 1000;
-// Window events are the fast path; a look at this interval catches one that
-// never came, a minimised kiosk, and what an installer did.
-constexpr unsigned kRevisao = 10000;
-
 Decisao decidir(EstadoDoVigia& estado, const Fato& fato);
 
 // The arguments that a successor or Windows' restart is started with.

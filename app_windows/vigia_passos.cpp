@@ -8,24 +8,6 @@
 
 namespace {
 
-// A cold Edge on a slow PC takes its time to show its window.
-#ifndef VESTRANO_VIGIA_PRAZO_JANELA_MS
-#define VESTRANO_VIGIA_PRAZO_JANELA_MS 60000
-#endif
-constexpr unsigned kPrazoNavegador = VESTRANO_VIGIA_PRAZO_JANELA_MS;
-// How long a started browser that has ended is given for its message
-// window to appear: Chrome under an administrator's full token starts an
-// unelevated copy of itself and ends, and that copy is the kiosk.
-constexpr double kToleranciaAposFim = 5;
-// How long a kiosk asked to close is given to end.
-constexpr unsigned kFechamento = 5000;
-// How long a successor waits for its predecessor's names, and is waited for.
-constexpr double kPassagem = 10;
-// In a row of starts that found no browser, how often the wait looks for
-// one: a browser's update swaps its file in a moment, and the kiosk is back
-// as soon as it is there.
-constexpr double kProcuraDoNavegador = 1;
-
 // Polls `pronto` every `passo` ms until it holds (true) or `segundos` have
 // passed (false); a session that ends meanwhile ends the wait too, with
 // `fimDaSessao` set.

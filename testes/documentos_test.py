@@ -133,25 +133,26 @@ def eventos_em_desacordo(mc, monitoramento, vigia_h):
 # --- the watchman's timings ---------------------------------------------------
 
 # Each row of "Os tempos do vigia", by its first words: the file and the
-# constant (or macro) that holds its value, and the constant's unit.
+# constant (or macro) that holds its value (every time in one header), and
+# the constant's unit.
 TEMPOS = {
-    "Fechado por uma pessoa": ("vigia.h", "kEntradaAntesDoFim", "s"),
-    "A primeira espera": ("vigia.h", "kEsperaInicial", "s"),
-    "A espera máxima": ("vigia.h", "kEsperaMaxima", "s"),
-    "Uma execução boa": ("vigia.h", "kExecucaoFirme", "s"),
-    "Sem navegador": ("vigia_passos.cpp", "kProcuraDoNavegador", "s"),
-    "Um navegador sem janela": ("vigia_passos.cpp", "VESTRANO_VIGIA_PRAZO_JANELA_MS", "ms"),
-    "As olhadas": ("vigia_decisao.h", "kRevisao", "ms"),
-    "Uma mudança do pacote": ("vigia_decisao.h", "kConfirmacao", "ms"),
-    "Um navegador cuja última janela fechou": ("sistema_vigia_espera_windows.cpp", "kFimAposJanela", "ms"),
-    "Os processos de página": ("sistema_vigia.h", "kBuscaDeRenderizadores", "ms"),
-    "Sem ninguém usando o PC": ("vigia.h", "VESTRANO_VIGIA_OCIOSO_MS", "ms"),
-    "Quedas avisadas": ("vigia.h", "kAvisosPorHora", ""),
-    "Uma remoção": ("vigia.h", "kConfirmacaoDeRemocao", "s"),
-    "A troca de vez": ("vigia.h", "kPassagemMaxima", "s"),
-    "e segura o seu lugar": ("vigia.h", "kFirmeza", "s"),
-    "Um quiosque que não fecha": ("vigia_passos.cpp", "kFechamento", "ms"),
-    "Fim da sessão": ("sistema_vigia.h", "VESTRANO_VIGIA_PERGUNTA_MS", "ms"),
+    "Fechado por uma pessoa": ("vigia_tempos.h", "kEntradaAntesDoFim", "s"),
+    "A primeira espera": ("vigia_tempos.h", "kEsperaInicial", "s"),
+    "A espera máxima": ("vigia_tempos.h", "kEsperaMaxima", "s"),
+    "Uma execução boa": ("vigia_tempos.h", "kExecucaoFirme", "s"),
+    "Sem navegador": ("vigia_tempos.h", "kProcuraDoNavegador", "s"),
+    "Um navegador sem janela": ("vigia_tempos.h", "VESTRANO_VIGIA_PRAZO_JANELA_MS", "ms"),
+    "As olhadas": ("vigia_tempos.h", "kRevisao", "ms"),
+    "Uma mudança do pacote": ("vigia_tempos.h", "kConfirmacao", "ms"),
+    "Um navegador cuja última janela fechou": ("vigia_tempos.h", "kFimAposJanela", "ms"),
+    "Os processos de página": ("vigia_tempos.h", "kBuscaDeRenderizadores", "ms"),
+    "Sem ninguém usando o PC": ("vigia_tempos.h", "VESTRANO_VIGIA_OCIOSO_MS", "ms"),
+    "Quedas avisadas": ("vigia_tempos.h", "kAvisosPorHora", ""),
+    "Uma remoção": ("vigia_tempos.h", "kConfirmacaoDeRemocao", "s"),
+    "A troca de vez": ("vigia_tempos.h", "kPassagemMaxima", "s"),
+    "e segura o seu lugar": ("vigia_tempos.h", "kFirmeza", "s"),
+    "Um quiosque que não fecha": ("vigia_tempos.h", "kFechamento", "ms"),
+    "Fim da sessão": ("vigia_tempos.h", "VESTRANO_VIGIA_PERGUNTA_MS", "ms"),
 }
 
 
@@ -377,7 +378,7 @@ class ChecagensFalham(unittest.TestCase):
 
     def test_tempos(self):
         def fonte(trocar):
-            return lambda a: ler("app_windows", a).replace(*trocar) if a == "vigia.h" else ler("app_windows", a)
+            return lambda a: ler("app_windows", a).replace(*trocar) if a == "vigia_tempos.h" else ler("app_windows", a)
         casos = [
             ("the code changed", self.monitoramento, fonte(("kEsperaMaxima = 300", "kEsperaMaxima = 600")),
              ["A espera máxima: documented as 300 s, kEsperaMaxima is 600"]),
