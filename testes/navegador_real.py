@@ -20,9 +20,14 @@ import sys
 import tempfile
 
 from prefixo import esperar, unix
+from servico import INSEGURO, OUTRO_SITE
 
 AQUI = os.path.dirname(os.path.abspath(__file__))
 EDGE = r"C:\Program Files (x86)\Microsoft\Edge\Application\msedge.exe"
+# Where a customer could be taken outside the domain: a site that a page
+# links to, and the help that Chromium's F1 opens (Edge's is Microsoft's).
+AJUDA = "support.google.com"
+FORA_DO_DOMINIO = (OUTRO_SITE, AJUDA)
 
 
 def perfil(modo):
@@ -32,19 +37,21 @@ def perfil(modo):
 
 
 class Cenario:
-    """A local copy of the service for `dominio` on 127.0.0.1, the harness at
-    Edge's path, and a window manager on the display; `parar` undoes it all."""
+    """A local copy of the service for `dominio` on 127.0.0.1 (which answers
+    for FORA_DO_DOMINIO too, and for the `inseguro` subdomain with a
+    certificate that Chromium does not trust), the harness at Edge's path,
+    and a window manager on the display; `parar` undoes it all."""
 
     def __init__(self, dominio):
         self.obra = tempfile.mkdtemp(prefix="vestrano-navegador.")
         self.registro = os.path.join(self.obra, "pedidos.log")
         self.argumentos_registro = os.path.join(self.obra, "argumentos.bin")
         self.processos = []
-        certificado, chave = os.path.join(self.obra, "servico.pem"), os.path.join(self.obra, "servico.key")
-        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", chave,
-                        "-out", certificado, "-days", "2", "-subj", "/CN=" + dominio,
-                        "-addext", "subjectAltName=DNS:%s,DNS:*.%s" % (dominio, dominio)],
-                       check=True, capture_output=True)
+        self.inseguro = "%s.%s" % (INSEGURO, dominio)
+        # Names outside the domain are the local copy's too, under the same
+        # certificate: a request that the browser lets out reaches the log
+        # instead of the network.
+        certificado, chave = self.certificado("servico", [dominio, "*." + dominio, *FORA_DO_DOMINIO])
         # The public key's SHA-256, which Chromium is told to trust.
         chave_publica = subprocess.run(["openssl", "x509", "-in", certificado, "-pubkey", "-noout"],
                                        check=True, capture_output=True).stdout
@@ -52,13 +59,16 @@ class Cenario:
                              check=True, capture_output=True).stdout
         spki = subprocess.run(["openssl", "dgst", "-sha256", "-binary"], input=der,
                               check=True, capture_output=True).stdout
-        porta = self.porta_livre()
-        servico = subprocess.Popen([sys.executable, os.path.join(AQUI, "servico.py"), str(porta), certificado, chave,
-                                    self.registro], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        self.processos.append(servico)
-        assert servico.stdout.readline().strip() == b"pronto", "the local service did not start"
+        porta = self.servir(certificado, chave)
+        # One subdomain is served apart, with a certificate of another key,
+        # which Chromium is not told to trust: a certificate error, as a
+        # customer could meet one.
+        porta_insegura = self.servir(*self.certificado("inseguro", [self.inseguro]))
         os.environ["PONTE_REGISTRO"] = self.argumentos_registro
-        os.environ["PONTE_REGRAS"] = "MAP %s 127.0.0.1:%d, MAP *.%s 127.0.0.1:%d" % (dominio, porta, dominio, porta)
+        # The first rule that matches a name is the one Chromium follows.
+        os.environ["PONTE_REGRAS"] = ", ".join(
+            ["MAP %s 127.0.0.1:%d" % (self.inseguro, porta_insegura)]
+            + ["MAP %s 127.0.0.1:%d" % (nome, porta) for nome in (dominio, "*." + dominio, *FORA_DO_DOMINIO)])
         os.environ["PONTE_SPKI"] = base64.b64encode(spki).decode()
         os.makedirs(os.path.dirname(unix(EDGE)), exist_ok=True)
         shutil.copy(os.path.join(AQUI, "ponte_chromium"), unix(EDGE))
@@ -67,6 +77,25 @@ class Cenario:
                                                stderr=subprocess.DEVNULL))
         esperar(lambda: b"_NET_SUPPORTING_WM_CHECK(WINDOW)" in subprocess.run(
             ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True).stdout, 20)
+
+    def certificado(self, nome, hosts):
+        """A throwaway certificate for `hosts`, with its own key: their files."""
+        certificado, chave = os.path.join(self.obra, nome + ".pem"), os.path.join(self.obra, nome + ".key")
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", chave,
+                        "-out", certificado, "-days", "2", "-subj", "/CN=" + hosts[0],
+                        "-addext", "subjectAltName=" + ",".join("DNS:" + h for h in hosts)],
+                       check=True, capture_output=True)
+        return certificado, chave
+
+    def servir(self, certificado, chave):
+        """Starts a copy of the service with that certificate, logging to the
+        one request log; its port."""
+        porta = self.porta_livre()
+        servico = subprocess.Popen([sys.executable, os.path.join(AQUI, "servico.py"), str(porta), certificado, chave,
+                                    self.registro], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.processos.append(servico)
+        assert servico.stdout.readline().strip() == b"pronto", "the local service did not start"
+        return porta
 
     @staticmethod
     def porta_livre():
@@ -186,22 +215,95 @@ def sobre_a_pagina(janela):
     return "; ".join(achados)
 
 
-def fora_do_fundo(altura_da_faixa):
-    """The box (x from, x to, y from, y to) around what the screen's top
-    `altura_da_faixa` rows show that is not the pages' background; None when
-    they show only the background."""
-    largura = tela()[0]
+def fora_do_fundo(altura_da_faixa, x=0, y=0, largura=None):
+    """The box (x from, x to, y from, y to) around what the screen shows that
+    is not the pages' background in `altura_da_faixa` rows from (x, y),
+    `largura` wide (the screen's top rows by default); None when they show
+    only the background."""
+    largura_da_tela = tela()[0]
+    largura = largura or largura_da_tela - x
     pixels = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"], check=True,
                             capture_output=True).stdout
     linha_de_fundo = FUNDO * largura
     xs, ys = [], []
-    for y in range(altura_da_faixa):
-        linha = pixels[y * largura * 3:(y + 1) * largura * 3]
+    for linha_da_tela in range(y, y + altura_da_faixa):
+        inicio = (linha_da_tela * largura_da_tela + x) * 3
+        linha = pixels[inicio:inicio + largura * 3]
         if linha != linha_de_fundo:
-            diferentes = [x for x in range(largura) if linha[x * 3:x * 3 + 3] != FUNDO]
+            diferentes = [x + i for i in range(largura) if linha[i * 3:i * 3 + 3] != FUNDO]
             xs += [diferentes[0], diferentes[-1]]
-            ys.append(y)
+            ys.append(linha_da_tela)
     return (min(xs), max(xs), ys[0], ys[-1]) if ys else None
+
+
+def janelas_de(pid):
+    """The visible windows of process `pid`, whatever their kind (dialogs,
+    bubbles, menus): (id, title, "WxH+X+Y"), the title "" when none."""
+    janelas = []
+    for ident in subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid), "--name", ""],
+                                capture_output=True, text=True).stdout.split():
+        titulo = subprocess.run(["xdotool", "getwindowname", ident], capture_output=True, text=True).stdout
+        janelas.append((ident, titulo.strip(), posicao(ident)))
+    return janelas
+
+
+def posicao(janela):
+    """Where `janela` is on the screen, as "WxH+X+Y". xwininfo's, not
+    xdotool's: under openbox xdotool counts a framed window's title bar
+    twice."""
+    saida = subprocess.run(["xwininfo", "-id", janela], capture_output=True, text=True).stdout
+    valores = dict((nome.strip(), valor.strip()) for nome, valor in
+                   (linha.split(": ", 1) for linha in saida.splitlines() if ": " in linha))
+    return "%sx%s+%s+%s" % (valores.get("Width"), valores.get("Height"), valores.get("Absolute upper-left X"),
+                            valores.get("Absolute upper-left Y"))
+
+
+def pid_da_janela(janela):
+    return int(subprocess.run(["xdotool", "getwindowpid", janela], capture_output=True, text=True,
+                              check=True).stdout)
+
+
+def renderizadores(pid):
+    """The page processes that browser process `pid` runs (those of its
+    descendants started with --type=renderer)."""
+    filhos = {}
+    for entrada in os.listdir("/proc"):
+        if entrada.isdigit():
+            try:
+                with open("/proc/%s/stat" % entrada) as f:
+                    pai = int(f.read().rsplit(")", 1)[1].split()[1])
+            except OSError:
+                continue  # ended meanwhile
+            filhos.setdefault(pai, []).append(int(entrada))
+    achados, pendentes = set(), [pid]
+    while pendentes:
+        for filho in filhos.get(pendentes.pop(), []):
+            pendentes.append(filho)
+            try:
+                # A zygote's child gives itself a title of its own: one
+                # line, the arguments split by spaces, not NULs.
+                with open("/proc/%d/cmdline" % filho, "rb") as f:
+                    if b"--type=renderer" in f.read().replace(b"\0", b" ").split():
+                        achados.add(filho)
+            except OSError:
+                pass
+    return achados
+
+
+def pasta_de_downloads():
+    """Where Linux Chromium saves a download when no folder is set: the XDG
+    download folder, $HOME/Downloads when user-dirs.dirs names none (it makes
+    the folder if need be). Windows' Edge and Chrome use the user's Downloads."""
+    casa = os.path.expanduser("~")
+    configuracao = os.environ.get("XDG_CONFIG_HOME") or os.path.join(casa, ".config")
+    try:
+        with open(os.path.join(configuracao, "user-dirs.dirs"), encoding="utf-8") as f:
+            for linha in f:
+                if linha.startswith("XDG_DOWNLOAD_DIR="):
+                    return linha.split("=", 1)[1].strip().strip('"').replace("$HOME", casa)
+    except OSError:
+        pass
+    return os.path.join(casa, "Downloads")
 
 
 def tela():
