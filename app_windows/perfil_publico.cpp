@@ -26,13 +26,6 @@ struct Arquivo {
 
 }  // namespace
 
-std::vector<ValorFixo> valoresDe(ArquivoDoPerfil arquivo) {
-  std::vector<ValorFixo> valores;
-  for (const ValorDoPerfil& v : kPerfilPublico)
-    if (v.arquivo == arquivo) valores.push_back(v.valor);
-  return valores;
-}
-
 std::string tornarPerfilPublico(std::string_view pasta) {
   if (arquivoPreso(juntarCaminho({pasta, kTrava}))) return std::string();
   const std::string padrao = juntarCaminho({pasta, "Default"});

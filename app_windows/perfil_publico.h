@@ -61,7 +61,13 @@ inline constexpr ValorDoPerfil kPerfilPublico[] = {
 };
 
 // The values of kPerfilPublico that `arquivo` holds, in the table's order.
-std::vector<ValorFixo> valoresDe(ArquivoDoPerfil arquivo);
+// Inline, as the table: the fuzz target links no platform.
+inline std::vector<ValorFixo> valoresDe(ArquivoDoPerfil arquivo) {
+  std::vector<ValorFixo> valores;
+  for (const ValorDoPerfil& v : kPerfilPublico)
+    if (v.arquivo == arquivo) valores.push_back(v.valor);
+  return valores;
+}
 
 // What earlier versions let the browser keep of its customers, under the
 // profile's "Default" folder: form entries and saved logins (with their

@@ -50,7 +50,6 @@ Decisao deNovo(EstadoDoVigia& e, Decisao d) {
 // Closes the kiosk and starts it afresh for `motivo`; the next start says
 // whether the close took.
 Decisao renovar(EstadoDoVigia& e, Decisao d, const char* motivo) {
-  e.fechando = true;
   e.motivoDoFechamento = motivo;
   return deNovo(e, d);
 }
@@ -251,10 +250,9 @@ Decisao aberto(EstadoDoVigia& e, const Fato& f) {
   const int hora = horaDeRenovar(e.pacote);
   if (feito.desfecho == Desfecho::iniciado) e.renovadoEm = renovadoAoAbrir(hora, f.relogio, e.renovadoEm);
   // Closed to start afresh, and still up: the close did not take.
-  const bool naoFechou = e.fechando && f.adotado;
-  e.fechando = false;
-  if (naoFechou && ++e.fechamentosSemEfeito == kFechamentosSemEfeito)
+  if (!e.motivoDoFechamento.empty() && f.adotado && ++e.fechamentosSemEfeito == kFechamentosSemEfeito)
     d.registros.push_back(eventoDeFechamentoSemEfeito(e.motivoDoFechamento, f.processo, e.fechamentosSemEfeito));
+  e.motivoDoFechamento.clear();
   if (f.adotado) {  // back already, by hand or before a hand-over
     e.ultimoErro = 0;
     e.fase = Fase::noAr;

@@ -99,8 +99,7 @@ struct EstadoDoVigia {
   IdentidadeArquivo atualizacaoFeita;  // the update the kiosk was last started afresh for
   long long renovadoEm = 0;            // the day whose renewal the last fresh start came after
   std::string renovarDito;             // the unreadable Renovar last said (2005), once per value
-  bool fechando = false;               // the kiosk was closed for one of these, to start afresh
-  std::string motivoDoFechamento;      // for which
+  std::string motivoDoFechamento;      // why the kiosk was just closed to start afresh; empty: it was not
   int fechamentosSemEfeito = 0;        // such closes in a row after which the kiosk was still up
   // The row of failures and the wait between starts.
   int espera = 0;
