@@ -115,7 +115,8 @@ class Remocao(Instalado):
                     # A fleet that supersedes a package uninstalls, then
                     # installs, in two runs: a removal is only believed
                     # once it has lasted REMOCAO seconds.
-                    self.assertFalse(esperar(lambda: not vivo(vigia), REMOCAO - 10), "ended before the removal lasted")
+                    self.assertFalse(esperar(lambda: not vivo(vigia), REMOCAO - 10),
+                                     "ended before the removal lasted: %s\n%s" % (cena.eventos(), cena.fim_do_rastro()))
                     self.assertTrue(esperar(lambda: not vivo(vigia), 10 + PRAZO_TROCA), "the watchman still runs")
                 else:
                     self.assertTrue(esperar(lambda: not vivo(vigia), PRAZO_TROCA), "the watchman still runs")
