@@ -16,7 +16,8 @@
 
 // What ended a wait.
 enum class Acontecimento {
-  fimDoNavegador,  // the watched browser ended, or stayed with no visible window
+  fimDoNavegador,  // the watched browser ended (or could not be watched at all)
+  semJanela,       // a look found none of its windows visible
   parar,           // "parar" asked this watchman to end
   fimDaSessao,     // the user's session ends (WM_ENDSESSION said so)
   tempo,           // the wait ran its full length
@@ -168,23 +169,20 @@ struct FimDaEspera {
   unsigned long status = kStatusDesconhecido;  // its exit status, once it ended
 };
 
-// The kiosk's browser followed from its start until it ends, or, once it
-// has shown a window (or `prazoJanela` ms have passed without one), has
-// none visible. Window events say it at once; the windows are also looked
-// at no later than `revisao` ms after the last look (each second until the
-// first window) whatever messages come, for the event that never comes.
-// The handles and hooks are the platform's.
+// The kiosk's browser followed from its start: its windows' events say at
+// once that something changed; they are also looked at no later than
+// `revisao` ms after the last look (kOlhadaAntesDaJanela until the first
+// window) whatever messages come, for the event that never comes. The
+// handles and hooks are the platform's.
 struct Acompanhamento {
   unsigned long processo = 0;
   std::uintptr_t alca = 0;
   std::uintptr_t ganchos[3] = {};
-  unsigned prazoJanela = 0;
   unsigned revisao = 0;
   bool mostrouJanela = false;
   bool anunciar = false;   // its first window was up already: said at the first call
   bool olharJa = false;    // its first window came at a look: the look follows at once
   bool recomecar = false;  // a look was given: the next one is counted from now
-  unsigned long long limite = 0;
   unsigned long long proxima = 0;
   // Its page processes (children of its own file with "--type=renderer"),
   // looked for every kBuscaDeRenderizadores ms, each kept open so that its
@@ -197,11 +195,18 @@ struct Acompanhamento {
 };
 // The waits take at most 64 objects: the browser, the stop and these.
 constexpr std::size_t kMaisRenderizadores = 60;
-void acompanhar(unsigned long processo, unsigned prazoJanela, unsigned revisao, Acompanhamento& a);
+void acompanhar(unsigned long processo, unsigned revisao, Acompanhamento& a);
 // The next thing that happens to it: its first window (Acontecimento::janela,
-// once), a look due (olhar, once it showed a window), a page process's end
-// (renderizador), its end (fimDoNavegador), a stop or the session's end.
+// once), a look due that finds a window visible (olhar) or none (semJanela),
+// a page process's end (renderizador), its end (fimDoNavegador), a stop or
+// the session's end.
 FimDaEspera proximoDoNavegador(Acompanhamento& a);
+// Waits up to `ms` for it to end (fimDoNavegador, its status read when it did).
+FimDaEspera fimDoAcompanhado(Acompanhamento& a, unsigned ms);
+// Whether its page processes can be told from the other programs it starts:
+// not when the browser's file could not be read (a process opened only to
+// be waited on): no child would ever match it.
+bool veOsRenderizadores(const Acompanhamento& a);
 void largar(Acompanhamento& a);
 
 // A pause of `milissegundos` that a stop or the session's end cuts short;

@@ -36,10 +36,9 @@ void lerStatus(HANDLE h, FimDaEspera& fim) {
 
 }  // namespace
 
-void acompanhar(unsigned long processo, unsigned prazoJanela, unsigned revisao, Acompanhamento& a) {
+void acompanhar(unsigned long processo, unsigned revisao, Acompanhamento& a) {
   a = Acompanhamento{};
   a.processo = processo;
-  a.prazoJanela = prazoJanela;
   a.revisao = revisao;
   HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processo);
   if (!h) h = OpenProcess(SYNCHRONIZE, FALSE, processo);  // its status then stays unknown
@@ -57,7 +56,6 @@ void acompanhar(unsigned long processo, unsigned prazoJanela, unsigned revisao, 
   };
   for (int i = 0; i < 3; ++i) a.ganchos[i] = reinterpret_cast<std::uintptr_t>(ganchos[i]);
   a.mostrouJanela = a.anunciar = temJanelaVisivel(processo);
-  a.limite = GetTickCount64() + prazoJanela;
   a.recomecar = true;
   a.imagem = imagemDe(h);
   a.criacao = momentoDeCriacao(h);
@@ -87,10 +85,8 @@ FimDaEspera proximoDoNavegador(Acompanhamento& a) {
     a.anunciar = a.olharJa = false;
     return fim;
   }
-  // Until the first window, a look each second: a window shown is not
-  // always an event that reaches us, and its moment is recorded. Each look
-  // is due by a deadline that no message moves.
-  const auto intervalo = [&] { return a.mostrouJanela ? a.revisao : std::min(a.revisao, 1000u); };
+  // Each look is due by a deadline that no message moves.
+  const auto intervalo = [&] { return a.mostrouJanela ? a.revisao : std::min(a.revisao, kOlhadaAntesDaJanela); };
   if (a.recomecar) a.proxima = GetTickCount64() + intervalo();
   a.recomecar = false;
   for (;;) {
@@ -101,8 +97,7 @@ FimDaEspera proximoDoNavegador(Acompanhamento& a) {
     for (const std::uintptr_t r : a.renderizadores) objetos.push_back(reinterpret_cast<HANDLE>(r));
     ULONGLONG agora = GetTickCount64();
     // The next look, and before it the next search for page processes.
-    const ULONGLONG olhada = a.mostrouJanela ? a.proxima : std::min(a.proxima, a.limite);
-    const ULONGLONG ate = std::min(olhada, a.proximaBusca);
+    const ULONGLONG ate = std::min(a.proxima, a.proximaBusca);
     const DWORD r = MsgWaitForMultipleObjects(static_cast<DWORD>(objetos.size()), objetos.data(), FALSE,
                                               static_cast<DWORD>(ate > agora ? ate - agora : 0), QS_ALLINPUT);
     if (r == WAIT_OBJECT_0) {
@@ -134,27 +129,31 @@ FimDaEspera proximoDoNavegador(Acompanhamento& a) {
       return fim;
     }
     agora = GetTickCount64();
-    if (!janelasMudaram && agora < olhada) continue;  // only a message, or a search
+    if (!janelasMudaram && agora < a.proxima) continue;  // only a message, or a search
     janelasMudaram = false;
-    if (temJanelaVisivel(a.processo)) {
-      a.recomecar = true;
-      if (a.mostrouJanela) {
-        fim.acontecimento = Acontecimento::olhar;
-        return fim;
-      }
-      // Its first window: said now, and looked at right after.
-      a.mostrouJanela = fim.mostrouJanela = a.olharJa = true;
-      fim.acontecimento = Acontecimento::janela;
+    a.recomecar = true;
+    if (!temJanelaVisivel(a.processo)) {
+      fim.acontecimento = Acontecimento::semJanela;
       return fim;
     }
-    if (a.mostrouJanela || agora >= a.limite) {  // closed, or never shown in time
-      fim.acontecimento = Acontecimento::fimDoNavegador;
-      // A browser whose last window closed is mostly on its way out: its
-      // end is awaited a moment, so that the next start is not handed to
-      // a browser that is closing, and its status is known.
-      if (a.mostrouJanela && fimEmBreve(h, kFimAposJanela)) lerStatus(h, fim);
+    if (a.mostrouJanela) {
+      fim.acontecimento = Acontecimento::olhar;
       return fim;
     }
-    a.proxima = GetTickCount64() + intervalo();
+    // Its first window: said now, and looked at right after.
+    a.mostrouJanela = fim.mostrouJanela = a.olharJa = true;
+    fim.acontecimento = Acontecimento::janela;
+    return fim;
   }
 }
+
+FimDaEspera fimDoAcompanhado(Acompanhamento& a, unsigned ms) {
+  FimDaEspera fim;
+  fim.acontecimento = Acontecimento::fimDoNavegador;
+  fim.mostrouJanela = a.mostrouJanela;
+  const HANDLE h = reinterpret_cast<HANDLE>(a.alca);
+  if (!h || fimEmBreve(h, ms)) lerStatus(h, fim);
+  return fim;
+}
+
+bool veOsRenderizadores(const Acompanhamento& a) { return !a.imagem.empty(); }

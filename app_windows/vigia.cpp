@@ -264,6 +264,10 @@ Evento eventoDeRenovarIlegivel(const std::string& valor) {
   return evento(kEventoRenovarIlegivel, {valor, padrao});
 }
 
+Evento eventoSemRenderizadores(const std::string& navegador, unsigned long processo) {
+  return evento(kEventoSemRenderizadores, {navegador, std::to_string(processo)});
+}
+
 Evento eventoDeFechamentoSemEfeito(const std::string& motivo, unsigned long processo, int vezes) {
   return evento(kEventoNaoFechou, {motivo, std::to_string(processo), std::to_string(vezes)});
 }

@@ -191,6 +191,7 @@ constexpr unsigned kEventoPaginaCaiu = 2002;    // warning: the page's process f
 constexpr unsigned kEventoPerfilNaoPublico = 2003;  // warning: the profile could not be made public
 constexpr unsigned kEventoNaoFechou = 2004;     // warning: closes to start afresh did not take; no more tried
 constexpr unsigned kEventoRenovarIlegivel = 2005;  // warning: Renovar is no time; the default hour holds
+constexpr unsigned kEventoSemRenderizadores = 2006;  // warning: the kiosk's page processes cannot be seen
 constexpr unsigned kEventoSemNavegador = 3001;  // error: no browser
 constexpr unsigned kEventoNaoAbriu = 3002;      // error: the browser could not start
 constexpr unsigned kEventoFalhando = 3003;      // error: the kiosk keeps failing
@@ -232,6 +233,7 @@ Evento eventoDeNovosArgumentos(const std::string& argumentos);
 Evento eventoDeQuedasNaHora(int quedas);
 Evento eventoDePerfilNaoPublico(const std::string& perfil, const std::string& erro);
 Evento eventoDeRenovarIlegivel(const std::string& valor);
+Evento eventoSemRenderizadores(const std::string& navegador, unsigned long processo);
 // Closes to start the kiosk afresh for `motivo` that left it up `vezes` in a row.
 Evento eventoDeFechamentoSemEfeito(const std::string& motivo, unsigned long processo, int vezes);
 

@@ -1,5 +1,9 @@
 #include "vigia_decisao.h"
 
+#include <functional>
+#include <optional>
+#include <utility>
+
 #include "linha_comando.h"
 #include "opcoes.h"
 #include "texto.h"
@@ -181,6 +185,26 @@ Decisao esperarOuAbrir(EstadoDoVigia& e, const Fato& f, Decisao d, bool semNaveg
   return d;
 }
 
+// A run that ended, counted the one way for every row that counts one:
+// the back-off and the row of failures follow it; then its record (`aviso`,
+// made once the next wait is known; none when it gives none), within the
+// hour's quota for a fall (`queda`); then the back-off's cap, once reached.
+void contarExecucao(EstadoDoVigia& e, const Fato& f, Queda como, bool queda, double duracao, bool mostrouJanela,
+                    Decisao& d, const std::function<std::optional<Evento>()>& aviso) {
+  const int anterior = e.espera;
+  e.espera = esperaAposExecucao(como, duracao, mostrouJanela, e.espera);
+  e.falhas = e.espera > 0 ? e.falhas + 1 : 0;
+  const std::optional<Evento> registro = aviso();
+  if (queda) {
+    const RegistroDaQueda cota = registrarQueda(e.cota, f.agora);
+    if (cota.aviso && registro) d.registros.push_back(*registro);
+    if (cota.resumo) d.registros.push_back(eventoDeQuedasNaHora(cota.quedasNaHora));
+  } else if (registro) {
+    d.registros.push_back(*registro);
+  }
+  if (chegouAoLimite(anterior, e.espera)) d.registros.push_back(eventoDeFalhas(e.falhas, e.espera));
+}
+
 // The kiosk went away: a person's close starts it again at once; a failure
 // is recorded (within the hour's quota) and backs off.
 Decisao acabou(EstadoDoVigia& e, const Fato& f, Decisao d) {
@@ -192,18 +216,23 @@ Decisao acabou(EstadoDoVigia& e, const Fato& f, Decisao d) {
   // handed to it would be lost too.
   d.encerrar = encerrarAntesDeAbrir(fim);
   const double duracao = e.processo ? f.agora - e.inicio : 0;
-  const int anterior = e.espera;
-  e.espera = esperaAposExecucao(queda, duracao, fim.mostrouJanela, e.espera);
-  e.falhas = e.espera > 0 ? e.falhas + 1 : 0;
-  if (queda == Queda::fechadoPorPessoa) {
-    d.registros.push_back(eventoDeFechamento(duracao));
-  } else {
-    const RegistroDaQueda registro = registrarQueda(e.cota, f.agora);
-    if (registro.aviso) d.registros.push_back(eventoDeSaida(fim, e.processo, duracao, e.espera));
-    if (registro.resumo) d.registros.push_back(eventoDeQuedasNaHora(registro.quedasNaHora));
-  }
-  if (chegouAoLimite(anterior, e.espera)) d.registros.push_back(eventoDeFalhas(e.falhas, e.espera));
+  const bool pessoa = queda == Queda::fechadoPorPessoa;
+  contarExecucao(e, f, queda, !pessoa, duracao, fim.mostrouJanela, d, [&] {
+    return pessoa ? eventoDeFechamento(duracao) : eventoDeSaida(fim, e.processo, duracao, e.espera);
+  });
   return esperarOuAbrir(e, f, d, false);
+}
+
+// A look at the kiosk found none of its windows: closed (its end is awaited
+// a moment), or not shown yet and still within the window's grace, or never
+// shown in time: a run that failed, the browser still on the profile.
+Decisao semJanela(EstadoDoVigia& e, const Fato& f) {
+  if (f.fim.mostrouJanela) return passo(Passo::aguardarFim);
+  if (f.agora - e.seguidoDesde < kPrazoNavegador / 1000.0) return passo(Passo::acompanhar);
+  Fato fim = f;
+  fim.fim.acontecimento = Acontecimento::fimDoNavegador;
+  fim.fim.terminou = false;
+  return acabou(e, fim, {});
 }
 
 // A page process ended. Any status but 0 leaves the page dead while the
@@ -218,13 +247,8 @@ Decisao paginaAcabou(EstadoDoVigia& e, const Fato& f) {
   const bool mostrou = e.quiosqueNoAr;
   e.quiosqueNoAr = false;
   const double duracao = f.agora - e.inicio;
-  const int anterior = e.espera;
-  e.espera = esperaAposExecucao(Queda::falhou, duracao, mostrou, e.espera);
-  e.falhas = e.espera > 0 ? e.falhas + 1 : 0;
-  const RegistroDaQueda registro = registrarQueda(e.cota, f.agora);
-  if (registro.aviso) d.registros.push_back(eventoDePaginaCaida(f.fim.status, e.processo, duracao, e.espera));
-  if (registro.resumo) d.registros.push_back(eventoDeQuedasNaHora(registro.quedasNaHora));
-  if (chegouAoLimite(anterior, e.espera)) d.registros.push_back(eventoDeFalhas(e.falhas, e.espera));
+  contarExecucao(e, f, Queda::falhou, true, duracao, mostrou, d,
+                 [&] { return eventoDePaginaCaida(f.fim.status, e.processo, duracao, e.espera); });
   return esperarOuAbrir(e, f, d, false);
 }
 
@@ -236,61 +260,90 @@ Decisao comecar(EstadoDoVigia& e) {
   return d;
 }
 
-// A start made. No browser, or one that cannot start (an update swapping
-// its file): a failed run at once, tried again with the back-off. A browser
-// that never showed up: a run that failed at once.
-Decisao aberto(EstadoDoVigia& e, const Fato& f) {
-  Decisao d;
-  e.fase = Fase::abrindo;
-  e.inicio = f.desde;
-  e.processo = f.processo;
-  e.navegador = f.lancamento.navegador;
-  const Lancamento& feito = f.lancamento;
-  // A start, or a kiosk taken over as it is, is the day's renewal.
-  const int hora = horaDeRenovar(e.pacote);
-  if (feito.desfecho == Desfecho::iniciado) e.renovadoEm = renovadoAoAbrir(hora, f.relogio, e.renovadoEm);
-  // Closed to start afresh, and still up: the close did not take.
-  if (!e.motivoDoFechamento.empty() && f.adotado && ++e.fechamentosSemEfeito == kFechamentosSemEfeito)
+// The profile looked at before a start. A kiosk up (back by hand, or before
+// a hand-over) is followed as it is, and counts as the day's renewal; right
+// after a close to start afresh, that close did not take.
+Decisao perfilVisto(EstadoDoVigia& e, const Fato& f) {
+  if (!f.processo) return passo(Passo::lancar);
+  Decisao d = passo(Passo::acompanhar);
+  if (!e.motivoDoFechamento.empty() && ++e.fechamentosSemEfeito == kFechamentosSemEfeito)
     d.registros.push_back(eventoDeFechamentoSemEfeito(e.motivoDoFechamento, f.processo, e.fechamentosSemEfeito));
   e.motivoDoFechamento.clear();
-  if (f.adotado) {  // back already, by hand or before a hand-over
-    e.ultimoErro = 0;
+  e.renovadoEm = renovadoAoAbrir(horaDeRenovar(e.pacote), f.relogio, e.renovadoEm);
+  e.inicio = e.seguidoDesde = f.agora;
+  e.processo = f.processo;
+  e.navegador = f.lancamento.navegador;
+  e.ultimoErro = 0;
+  e.fase = Fase::noAr;
+  return d;
+}
+
+// A look for the started browser: found, it is followed. Not found within
+// the window's grace: the process started is ended (stuck before it could
+// take the profile, it would hold every later start), and the run failed at
+// once. The process started ended and no browser took the profile within
+// kToleranciaAposFim of that: the run failed at once too.
+Decisao procurado(EstadoDoVigia& e, const Fato& f, Decisao d) {
+  if (f.processo) {
+    e.processo = f.processo;
+    e.seguidoDesde = f.agora;
     e.fase = Fase::noAr;
     d.passo = Passo::acompanhar;
     return d;
   }
+  bool falhou = f.agora - e.inicio >= kPrazoNavegador / 1000.0;
+  d.encerrarIniciado = falhou && !f.iniciadoTerminou;
+  if (!falhou && f.iniciadoTerminou) {
+    if (e.iniciadoTerminouEm < 0) e.iniciadoTerminouEm = f.agora;
+    falhou = f.agora - e.iniciadoTerminouEm >= kToleranciaAposFim;
+  }
+  if (!falhou) {
+    d.passo = Passo::procurar;
+    return d;
+  }
+  e.processo = 0;
+  Fato nada = f;
+  nada.fim = FimDaEspera{};
+  return acabou(e, nada, d);
+}
+
+// A start made. No browser, or one that cannot start (an update swapping
+// its file): a failed run at once, tried again with the back-off, its error
+// said once per row. Started: it counts as the day's renewal, and the
+// browser is looked for on the profile.
+Decisao aberto(EstadoDoVigia& e, const Fato& f) {
+  Decisao d;
+  e.fase = Fase::abrindo;
+  e.inicio = f.desde;
+  e.processo = 0;
+  e.navegador = f.lancamento.navegador;
+  const Lancamento& feito = f.lancamento;
+  e.motivoDoFechamento.clear();
   // With no browser, no profile was prepared: that says nothing of it.
   if (feito.desfecho != Desfecho::semNavegador && registrarPerfilNaoPublico(feito.erroPerfil, e.perfilAvisado))
     d.registros.push_back(eventoDePerfilNaoPublico(e.perfil, feito.erroPerfil));
   if (feito.desfecho != Desfecho::iniciado) {
-    const int anterior = e.espera;
-    e.espera = esperaAposExecucao(Queda::falhou, 0, false, e.espera);
-    ++e.falhas;
     const bool semNavegador = feito.desfecho == Desfecho::semNavegador;
-    const unsigned id = semNavegador ? kEventoSemNavegador : kEventoNaoAbriu;
-    if (id != e.ultimoErro)
-      d.registros.push_back(semNavegador ? eventoSemNavegador(e.modo, feito.endereco, e.espera)
-                                         : eventoDeFalhaAoAbrir(feito.navegador, feito.erro, e.espera));
-    e.ultimoErro = id;
-    if (chegouAoLimite(anterior, e.espera)) d.registros.push_back(eventoDeFalhas(e.falhas, e.espera));
+    contarExecucao(e, f, Queda::falhou, false, 0, false, d, [&]() -> std::optional<Evento> {
+      const unsigned id = semNavegador ? kEventoSemNavegador : kEventoNaoAbriu;
+      if (id == std::exchange(e.ultimoErro, id)) return std::nullopt;
+      return semNavegador ? eventoSemNavegador(e.modo, feito.endereco, e.espera)
+                          : eventoDeFalhaAoAbrir(feito.navegador, feito.erro, e.espera);
+    });
     return esperarOuAbrir(e, f, d, semNavegador);
   }
+  e.renovadoEm = renovadoAoAbrir(horaDeRenovar(e.pacote), f.relogio, e.renovadoEm);
   e.ultimoErro = 0;
   e.paginaAntiga = false;
   e.fechamentosSemEfeito = 0;
+  e.iniciado = feito.processo;
+  e.iniciadoTerminouEm = -1;
   if (e.abertos != e.argumentos) {
     // Windows' restart after a crash starts with what the kiosk shows.
     e.abertos = e.argumentos;
     d.pedirReinicio = true;
   }
-  if (!e.processo) {
-    Fato nada = f;
-    nada.fim = FimDaEspera{};
-    return acabou(e, nada, d);
-  }
-  e.fase = Fase::noAr;
-  d.passo = Passo::acompanhar;
-  return d;
+  return procurado(e, f, d);
 }
 
 }  // namespace
@@ -335,16 +388,25 @@ Decisao decidir(EstadoDoVigia& e, const Fato& f) {
         return d;
       }
       return comecar(e);
+    case Ocorrido::perfilVisto:
+      return perfilVisto(e, f);
     case Ocorrido::aberto:
       return aberto(e, f);
+    case Ocorrido::procura:
+      return procurado(e, f, {});
     case Ocorrido::janelaMostrada: {
       e.quiosqueNoAr = true;
       Decisao d = passo(Passo::acompanhar);
       d.tela = tela(telaLigada(true, e.pacote));
       d.registros.push_back(
           eventoDeAbertura(e.navegador, e.processo, lerOpcoes(e.modo, e.abertos).endereco, f.agora - e.inicio));
+      // A page that crashes would not be seen: said once.
+      if (f.cego && !std::exchange(e.cegueiraDita, true))
+        d.registros.push_back(eventoSemRenderizadores(e.navegador, e.processo));
       return d;
     }
+    case Ocorrido::semJanela:
+      return semJanela(e, f);
     case Ocorrido::olhada: {
       Decisao d;
       if (e.fase == Fase::noAr) {

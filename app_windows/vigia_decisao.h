@@ -28,8 +28,11 @@ struct Leitura {
 enum class Ocorrido {
   inicio,            // the watchman holds its names
   outrasParadas,     // the other editions' watchmen and kiosks are gone
-  aberto,            // a start was made: `lancamento`, `processo` (0: none showed up), `adotado`
-  janelaMostrada,    // the kiosk's first window is up
+  perfilVisto,       // the profile looked at before a start: `processo` (0: no window of a browser on it)
+  aberto,            // a start was made: `lancamento`, `desde`, and a first `procura`
+  procura,           // a look for the started browser: `processo` on the profile (0: none yet), `iniciadoTerminou`
+  janelaMostrada,    // the kiosk's first window is up: `cego`
+  semJanela,         // a look at the kiosk found no window of it visible: `fim.mostrouJanela`
   olhada,            // a look is due: `leitura`, and in a run `escondida`
   confirmacao,       // the second look at a change, a moment after the first: `leitura`
   navegadorAcabou,   // the kiosk went away: `fim`
@@ -46,12 +49,14 @@ struct Fato {
   double agora = 0;          // seconds on the steady clock
   double ultimaEntrada = 0;  // a person's last input, on that clock
   Relogio relogio;           // the local date and time
-  // aberto
+  // perfilVisto, aberto, procura
   Lancamento lancamento = {Desfecho::iniciado, "", "", "", "", {}};
   unsigned long processo = 0;
-  bool adotado = false;  // a kiosk was up already: nothing was started
-  double desde = 0;      // when the start began
-  // navegadorAcabou
+  double desde = 0;               // when the start began
+  bool iniciadoTerminou = false;  // the process started has ended
+  // janelaMostrada: its page processes cannot be told from its other children
+  bool cego = false;
+  // navegadorAcabou, semJanela
   FimDaEspera fim;
   // olhada, confirmacao
   Leitura leitura;
@@ -89,10 +94,14 @@ struct EstadoDoVigia {
   // The run.
   Fase fase = Fase::inicio;
   double inicio = 0;
+  Processo iniciado;               // the process that the start made
+  double iniciadoTerminouEm = -1;  // when it was first seen ended, before the kiosk was found
+  double seguidoDesde = 0;         // when the kiosk found began to be followed
   unsigned long processo = 0;
   std::string navegador;
   bool quiosqueNoAr = false;
   bool perfilAvisado = false;
+  bool cegueiraDita = false;  // 2006, once
   Escondida escondida = Escondida::nao;
   // Renewals with nobody at the PC.
   IdentidadeArquivo atualizacaoLida;   // the waiting update as the last look read it
@@ -119,8 +128,11 @@ EstadoDoVigia estadoInicial(const std::string& modo, const std::vector<std::stri
 // What the platform does next, and so what it reports next.
 enum class Passo {
   pararOutrasEdicoes,  // stop the other editions' watchmen, close their kiosks
-  abrir,               // start the kiosk on `argumentos`, or take the one that is up
+  abrir,               // look at the profile: a kiosk up is taken as it is
+  lancar,              // start the kiosk on `argumentos`
+  procurar,            // look for the started browser again, a moment later
   acompanhar,          // follow the kiosk `processo`
+  aguardarFim,         // wait a moment for the kiosk with no window left to end
   esperar,             // wait until `esperaAte`, looking when due
   confirmar,           // look again a moment later
   passarAVez,          // start the new file and follow it until it took over or failed
@@ -135,6 +147,7 @@ struct Decisao {
   bool restaurar = false;      // bring the kiosk's hidden windows back
   bool fechar = false;         // close the kiosk `processo` (ended if it will not close)
   bool encerrar = false;       // end `processo`: on the profile, yet never showed a window
+  bool encerrarIniciado = false;  // end `iniciado`: it never made its profile's window
   bool pedirReinicio = false;  // register the restart by Windows with `abertos`
   Passo passo = Passo::terminar;
   bool abrirSeNaoHouver = false;  // terminar: start the kiosk, unwatched, when none is up

@@ -54,6 +54,12 @@ struct Roteiro {
     f.desde = agora;
     return f;
   }
+  // The profile looked at before a start: `processo` is a kiosk up on it (0: none).
+  Fato noPerfil(unsigned long processo) const {
+    Fato f = fato(Ocorrido::perfilVisto);
+    f.processo = processo;
+    return f;
+  }
   Fato acabou(bool janela, bool terminou, unsigned long status) const {
     Fato f = fato(Ocorrido::navegadorAcabou);
     f.fim.acontecimento = Acontecimento::fimDoNavegador;
@@ -123,7 +129,7 @@ TEST(DecisaoDoVigia, CadaInicioDoQuiosque) {
       {"no browser: its profile says nothing", Desfecho::semNavegador, 0, "negado", Passo::esperar,
        {kEventoSemNavegador}},
       {"a browser that cannot start", Desfecho::falhou, 0, "", Passo::esperar, {kEventoNaoAbriu}},
-      {"started, never showed up", Desfecho::iniciado, 0, "", Passo::esperar, {kEventoSaiu}},
+      {"started, not on the profile yet", Desfecho::iniciado, 0, "", Passo::procurar, {}},
   };
   for (const auto& c : casos) {
     Roteiro r;
@@ -134,6 +140,146 @@ TEST(DecisaoDoVigia, CadaInicioDoQuiosque) {
     if (c.passo == Passo::esperar) {
       EXPECT_EQ(r.e.esperaAte, r.agora + 2) << c.nome;
     }
+  }
+}
+
+TEST(DecisaoDoVigia, ONavegadorIniciadoEProcuradoNoPerfil) {
+  constexpr double kPrazo = kPrazoNavegador / 1000.0;
+  const struct {
+    const char* nome;
+    double terminouEm;  // when the process started ended; negative: it runs on
+    double achadoEm;    // when the browser is on the profile; negative: never
+    bool seguido;       // the kiosk found is followed; else the run failed at once
+    double falhaEm;     // when the run failed
+    bool encerrarIniciado;
+  } casos[] = {
+      {"on the profile at the first look", -1, 0, true, 0, false},
+      {"on the profile a moment later", -1, 3, true, 0, false},
+      {"on the profile just within the grace", -1, kPrazo - 0.25, true, 0, false},
+      {"never: the process started ended at the grace", -1, -1, false, kPrazo, true},
+      // Chrome under an administrator's full token: its unelevated copy is the kiosk.
+      {"its first process ended, another took the profile", 1, 1 + kToleranciaAposFim - 0.25, true, 0, false},
+      {"ended, and nobody took the profile", 1, -1, false, 1 + kToleranciaAposFim, false},
+      {"ended at the first look", 0, -1, false, kToleranciaAposFim, false},
+  };
+  for (const auto& c : casos) {
+    Roteiro r;
+    r.dar(Ocorrido::inicio);
+    const double inicio = r.agora;
+    const auto visto = [&](Fato f) {
+      const double t = r.agora - inicio;
+      f.processo = c.achadoEm >= 0 && t >= c.achadoEm ? 42 : 0;
+      f.iniciadoTerminou = c.terminouEm >= 0 && t >= c.terminouEm;
+      return r.dar(f);
+    };
+    Decisao d = visto(r.aberto(Desfecho::iniciado, 0));
+    while (d.passo == Passo::procurar) {
+      ASSERT_LT(r.agora - inicio, kPrazo + 1) << c.nome;
+      r.agora += kIntervaloDeProcura / 1000.0;
+      d = visto(r.fato(Ocorrido::procura));
+    }
+    if (c.seguido) {
+      EXPECT_EQ(d.passo, Passo::acompanhar) << c.nome;
+      EXPECT_EQ(r.e.processo, 42u) << c.nome;
+      EXPECT_EQ(ids(d), Ids{}) << c.nome;
+      continue;
+    }
+    EXPECT_NEAR(r.agora - inicio, c.falhaEm, 1e-9) << c.nome;
+    EXPECT_EQ(d.passo, Passo::esperar) << c.nome;
+    EXPECT_EQ(d.encerrarIniciado, c.encerrarIniciado) << c.nome;
+    EXPECT_FALSE(d.encerrar) << c.nome;
+    EXPECT_EQ(ids(d), Ids{kEventoSaiu}) << c.nome;
+    EXPECT_EQ(r.e.espera, kEsperaInicial) << c.nome;
+  }
+}
+
+TEST(DecisaoDoVigia, UmQuiosqueNoArEAdotado) {
+  // Up before the start: followed as it is, no start, no restart
+  // registered; it counts as the day's renewal, like a start.
+  Roteiro r(pacote("totem", "totem loja-12"));
+  r.dar(Ocorrido::inicio);
+  Fato f = r.noPerfil(42);
+  f.relogio = Relogio{160000, 4 * 60};
+  f.lancamento.navegador = "C:\\Edge\\msedge.exe";
+  const Decisao d = r.dar(f);
+  EXPECT_EQ(d.passo, Passo::acompanhar);
+  EXPECT_EQ(ids(d), Ids{});
+  EXPECT_FALSE(d.pedirReinicio);
+  EXPECT_EQ(r.e.processo, 42u);
+  EXPECT_EQ(r.e.navegador, "C:\\Edge\\msedge.exe");
+  EXPECT_EQ(r.e.renovadoEm, 160000);
+  // None up: a start.
+  Roteiro s;
+  s.dar(Ocorrido::inicio);
+  EXPECT_EQ(s.dar(s.noPerfil(0)).passo, Passo::lancar);
+}
+
+TEST(DecisaoDoVigia, SemJanelaNaOlhada) {
+  constexpr double kPrazo = kPrazoNavegador / 1000.0;
+  const struct {
+    const char* nome;
+    bool mostrou;
+    double depoisDeSeguir;
+    Passo passo;
+    Ids registros;
+    bool encerrar;
+  } casos[] = {
+      {"closed: its end awaited a moment", true, 5, Passo::aguardarFim, {}, false},
+      {"not shown yet, within the grace", false, kPrazo - 1, Passo::acompanhar, {}, false},
+      {"never shown in time: ended, a failed run", false, kPrazo, Passo::esperar, {kEventoSaiu}, true},
+  };
+  for (const auto& c : casos) {
+    Roteiro r;
+    r.dar(Ocorrido::inicio);
+    r.dar(r.aberto(Desfecho::iniciado, 42));
+    r.agora += c.depoisDeSeguir;
+    Fato f = r.fato(Ocorrido::semJanela);
+    f.fim.acontecimento = Acontecimento::semJanela;
+    f.fim.mostrouJanela = c.mostrou;
+    const Decisao d = r.dar(f);
+    EXPECT_EQ(d.passo, c.passo) << c.nome;
+    EXPECT_EQ(ids(d), c.registros) << c.nome;
+    EXPECT_EQ(d.encerrar, c.encerrar) << c.nome;
+  }
+}
+
+TEST(DecisaoDoVigia, UmaVigiaCegaEDitaUmaVez) {
+  Roteiro r;
+  r.dar(Ocorrido::inicio);
+  r.dar(r.aberto(Desfecho::iniciado, 42));
+  Fato cego = r.fato(Ocorrido::janelaMostrada);
+  cego.cego = true;
+  Decisao d = r.dar(cego);
+  ASSERT_EQ(ids(d), (Ids{kEventoAberto, kEventoSemRenderizadores}));
+  EXPECT_EQ(d.registros[1].textos[1], "42");
+  // The next kiosk, just as blind: not said again.
+  r.dar(r.acabou(true, true, 0xC0000005));
+  r.agora = r.e.esperaAte;
+  r.dar(Ocorrido::esperaCumprida);
+  r.dar(r.aberto(Desfecho::iniciado, 43));
+  EXPECT_EQ(ids(r.dar(cego)), Ids{kEventoAberto});
+  // A watch that sees them says nothing.
+  Roteiro s;
+  s.dar(Ocorrido::inicio);
+  s.dar(s.aberto(Desfecho::iniciado, 42));
+  EXPECT_EQ(ids(s.dar(Ocorrido::janelaMostrada)), Ids{kEventoAberto});
+}
+
+TEST(DecisaoDoVigia, SoSemNavegadorSeProcuraUmQueVolte) {
+  // After 3001 the wait looks for a browser that comes back, and starts at
+  // once when one does; after 3002 (a browser there that did not start) it
+  // waits its length.
+  const struct {
+    Desfecho desfecho;
+    bool procura;
+  } casos[] = {{Desfecho::semNavegador, true}, {Desfecho::falhou, false}};
+  for (const auto& c : casos) {
+    Roteiro r;
+    r.dar(Ocorrido::inicio);
+    EXPECT_EQ(r.dar(r.aberto(c.desfecho, 0)).passo, Passo::esperar);
+    EXPECT_EQ(r.e.semNavegador, c.procura);
+    r.agora += 0.5;
+    EXPECT_EQ(r.dar(Ocorrido::navegadorDeVolta).passo, Passo::abrir);
   }
 }
 
@@ -564,7 +710,9 @@ TEST(DecisaoDoVigia, UmRenovarIlegivelEDitoUmaVezPorValor) {
     const Decisao d = r.dar(r.olhada(p));
     EXPECT_EQ(d.passo, Passo::acompanhar) << (o.renovar ? o.renovar : "(none)");
     EXPECT_EQ(ids(d), o.ids) << (o.renovar ? o.renovar : "(none)");
-    if (!d.registros.empty()) EXPECT_EQ(d.registros[0].textos, (std::vector<std::string>{o.renovar, "03:30"}));
+    if (!d.registros.empty()) {
+      EXPECT_EQ(d.registros[0].textos, (std::vector<std::string>{o.renovar, "03:30"}));
+    }
   }
 }
 
@@ -572,8 +720,7 @@ TEST(DecisaoDoVigia, UmFechamentoQueNaoPegaNaoESeRepeteACadaOlhada) {
   // Started again by Windows on older arguments: the kiosk up shows the old page.
   Roteiro r(pacote("totem", "totem loja-47"), {"totem", "loja-12"}, true);
   r.dar(Ocorrido::inicio);
-  Fato adotado = r.aberto(Desfecho::iniciado, 42);
-  adotado.adotado = true;
+  const Fato adotado = r.noPerfil(42);
   r.dar(adotado);
   const auto quieta = [&] {
     r.agora += 600;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 #include "navegador.h"
 #include "opcoes.h"
@@ -82,68 +83,61 @@ Fato pararOutrasEdicoes(const EstadoDoVigia& e) {
   for (const std::string_view outra : kEdicoes) {
     if (outra == e.modo) continue;
     pedirParada(outra);
-    aguardarQue(kFechamento / 1000.0, 100, [&] { return !vigiaAtivo(outra); });
+    aguardarQue(kFechamento / 1000.0, kIntervaloDeProcura, [&] { return !vigiaAtivo(outra); });
     fecharOuEncerrar(quiosqueNoPerfil(caminhoAbsoluto(caminhoPerfil(outra))));
   }
   return fato(Ocorrido::outrasParadas);
 }
 
-// Starts the kiosk when none is on the profile (or its process shows no
-// window: a start then hands the page to it) and finds its process within
-// the bound: 0 when none showed up, or when the started browser ended and
-// no other took its place.
-Fato abrir(const EstadoDoVigia& e) {
-  // Nothing is started once a stop or the session's end has come, nor
-  // while the session's end is asked.
-  if (const Acontecimento a = pausa(0); a != Acontecimento::tempo) return interrompido(a, Ocorrido::aberto);
-  const double desde = segundosAgora();
-  Fato f;
-  if (const unsigned long noAr = quiosqueNoPerfil(e.perfil)) {
-    f = fato(Ocorrido::aberto);
-    f.adotado = true;
-    f.processo = noAr;
-    f.lancamento.navegador = navegador();
-    f.desde = desde;
-    return f;
-  }
-  const Lancamento feito = tentarLancar(e.modo, e.argumentos);
-  unsigned long processo = 0;
-  if (feito.desfecho == Desfecho::iniciado) {
-    const double limite = segundosAgora() + kPrazoNavegador / 1000.0;
-    double fimDoIniciado = 0;
-    while (!(processo = navegadorDoPerfil(e.perfil))) {
-      const double agora = segundosAgora();
-      if (agora >= limite) {
-        // Started, yet it never made its profile's window: stuck before it
-        // could take the profile, it would hold every later start.
-        if (!terminou(feito.processo)) encerrarProcesso(feito.processo.id);
-        break;
-      }
-      if (terminou(feito.processo)) {
-        if (fimDoIniciado == 0) fimDoIniciado = agora;
-        else if (agora - fimDoIniciado >= kToleranciaAposFim) break;
-      }
-      if (const Acontecimento a = pausa(250); a != Acontecimento::tempo) return interrompido(a, Ocorrido::aberto);
-    }
-  }
-  f = fato(Ocorrido::aberto);
-  f.lancamento = feito;
-  f.processo = processo;
-  f.desde = desde;
+// Whether the kiosk's profile has a browser with a window up: taken as it
+// is, or a start is made. Nothing is started once a stop or the session's
+// end has come, nor while the session's end is asked.
+Fato verPerfil(const EstadoDoVigia& e) {
+  if (const Acontecimento a = pausa(0); a != Acontecimento::tempo) return interrompido(a, Ocorrido::perfilVisto);
+  Fato f = fato(Ocorrido::perfilVisto);
+  f.processo = quiosqueNoPerfil(e.perfil);
+  if (f.processo) f.lancamento.navegador = navegador();
   return f;
+}
+
+// A look for the started browser on the profile, and whether the process
+// started has ended.
+Fato procura(const EstadoDoVigia& e, Fato f) {
+  f.processo = navegadorDoPerfil(e.perfil);
+  f.iniciadoTerminou = terminou(e.iniciado);
+  return f;
+}
+
+Fato lancar(const EstadoDoVigia& e) {
+  Fato f = fato(Ocorrido::aberto);
+  f.desde = f.agora;
+  f.lancamento = tentarLancar(e.modo, e.argumentos);
+  f.agora = segundosAgora();
+  if (f.lancamento.desfecho != Desfecho::iniciado) return f;
+  EstadoDoVigia comIniciado = e;
+  comIniciado.iniciado = f.lancamento.processo;
+  return procura(comIniciado, f);
 }
 
 Fato acompanhar(const EstadoDoVigia& e, Acompanhamento& a) {
   if (a.processo != e.processo) {
     largar(a);
-    acompanhar(e.processo, kPrazoNavegador, kRevisao, a);
+    acompanhar(e.processo, kRevisao, a);
   }
   const FimDaEspera fim = proximoDoNavegador(a);
   switch (fim.acontecimento) {
-    case Acontecimento::janela:
-      return fato(Ocorrido::janelaMostrada);
+    case Acontecimento::janela: {
+      Fato f = fato(Ocorrido::janelaMostrada);
+      f.cego = !veOsRenderizadores(a);
+      return f;
+    }
     case Acontecimento::olhar:
       return olhada(e, Ocorrido::olhada);
+    case Acontecimento::semJanela: {
+      Fato f = fato(Ocorrido::semJanela);
+      f.fim = fim;
+      return f;
+    }
     case Acontecimento::renderizador: {
       Fato f = fato(Ocorrido::paginaAcabou);
       f.fim = fim;
@@ -176,14 +170,14 @@ Fato esperar(const EstadoDoVigia& e) {
 }
 
 // Follows the successor started from the new file until it took over or
-// failed; a session that ends meanwhile leaves nothing to guard.
-bool passouAVez(const Seguido& seguido, const std::string& edicao) {
+// failed, or the session ends (`fimDaSessao` set).
+bool passouAVez(const Seguido& seguido, const std::string& edicao, bool& fimDaSessao) {
   const double inicio = segundosAgora();
   double comNomesDesde = -1;
   Passagem p = Passagem::aguardar;
-  bool fimDaSessao = false;
+  // comoVaiAPassagem bounds it.
   aguardarQue(
-      1e9, 250,
+      std::numeric_limits<double>::infinity(), kIntervaloDeProcura,
       [&] {
         const double agora = segundosAgora();
         if (comNomesDesde < 0 && vigiaAtivo(edicao)) comNomesDesde = agora;
@@ -193,7 +187,7 @@ bool passouAVez(const Seguido& seguido, const std::string& edicao) {
         return p != Passagem::aguardar;
       },
       &fimDaSessao);
-  return fimDaSessao || p == Passagem::assumiu;
+  return p == Passagem::assumiu;
 }
 
 // Its names given up first: the successor takes them as it starts. Taken
@@ -202,8 +196,11 @@ Fato passarAVez(const Decisao& d, const EstadoDoVigia& e) {
   if (d.fecharQuiosque) fecharOuEncerrar(navegadorDoPerfil(e.perfil));
   liberarVigia();
   Seguido seguido;
-  const bool assumiu = iniciarSeguido(e.caminho, d.entregar, seguido).empty() && passouAVez(seguido, d.sucessor);
+  bool fimDaSessao = false;
+  const bool assumiu =
+      iniciarSeguido(e.caminho, d.entregar, seguido).empty() && passouAVez(seguido, d.sucessor, fimDaSessao);
   largar(seguido);
+  if (fimDaSessao) return fato(Ocorrido::fimDaSessao);
   Fato f = fato(Ocorrido::passagem);
   f.assumiu = assumiu;
   f.retomou = !assumiu && tornarSeOVigia(e.modo, true);
@@ -214,11 +211,12 @@ Fato passarAVez(const Decisao& d, const EstadoDoVigia& e) {
 
 bool tornarSeOVigia(const std::string& modo, bool reiniciado) {
   if (!reiniciado) return tornarVigiaUnico(modo);
-  return aguardarQue(kPassagem, 250, [&] { return tornarVigiaUnico(modo); });
+  return aguardarQue(kPassagem, kIntervaloDeProcura, [&] { return tornarVigiaUnico(modo); });
 }
 
 Fato executar(const Decisao& d, const EstadoDoVigia& e, Acompanhamento& a) {
-  if (d.passo != Passo::acompanhar && d.passo != Passo::confirmar) largar(a);
+  if (d.passo != Passo::acompanhar && d.passo != Passo::confirmar && d.passo != Passo::aguardarFim) largar(a);
+  if (d.encerrarIniciado) encerrarProcesso(e.iniciado.id);
   if (d.encerrar) encerrarProcesso(e.processo);
   if (d.fechar) fecharOuEncerrar(e.processo);
   if (d.restaurar) trazerDeVolta(e.processo);
@@ -229,9 +227,25 @@ Fato executar(const Decisao& d, const EstadoDoVigia& e, Acompanhamento& a) {
     case Passo::pararOutrasEdicoes:
       return pararOutrasEdicoes(e);
     case Passo::abrir:
-      return abrir(e);
+      return verPerfil(e);
+    case Passo::lancar:
+      return lancar(e);
+    case Passo::procurar: {
+      const Acontecimento i = pausa(kIntervaloDeProcura);
+      return i != Acontecimento::tempo ? interrompido(i, Ocorrido::parar) : procura(e, fato(Ocorrido::procura));
+    }
     case Passo::acompanhar:
       return acompanhar(e, a);
+    case Passo::aguardarFim: {
+      // A browser whose last window closed is mostly on its way out: its
+      // end is awaited a moment, so that the next start is not handed to a
+      // browser that is closing, and its status is known.
+      const FimDaEspera fim = fimDoAcompanhado(a, kFimAposJanela);
+      if (const Acontecimento i = pausa(0); i != Acontecimento::tempo) return interrompido(i, Ocorrido::parar);
+      Fato f = fato(Ocorrido::navegadorAcabou);
+      f.fim = fim;
+      return f;
+    }
     case Passo::esperar:
       return esperar(e);
     case Passo::confirmar: {

@@ -55,6 +55,13 @@ constexpr unsigned kPrazoNavegador = VESTRANO_VIGIA_PRAZO_JANELA_MS;
 // window to appear: Chrome under an administrator's full token starts an
 // unelevated copy of itself and ends, and that copy is the kiosk.
 constexpr double kToleranciaAposFim = 5;
+// How often a step that waits on the platform looks again: for the started
+// browser's profile window, for a watchman's end, for a successor.
+constexpr unsigned kIntervaloDeProcura = 250;
+// Until the kiosk's first window, its windows are looked at this often: a
+// window shown is not always an event that reaches us, and its moment is
+// recorded.
+constexpr unsigned kOlhadaAntesDaJanela = 1000;
 // How long a kiosk asked to close is given to end.
 constexpr unsigned kFechamento = 5000;
 // How long a successor waits for its predecessor's names, and is waited for.

@@ -506,6 +506,8 @@ class Vigia(unittest.TestCase):
                    "fechá-lo até ele abrir de novo por outro motivo."),
             2005: (["3h30", "03:30"], 'O valor de Renovar na chave do pacote não é uma hora (HH:MM) nem "nunca": o '
                    "quiosque é renovado todo dia às 03:30, como sem valor."),
+            2006: ([r"C:\x\msedge.exe", "5012"], "O vigia não consegue ver os processos da página do quiosque: se a "
+                   "página cair, com o navegador ainda aberto, ela não é reaberta sozinha. O resto da vigia continua."),
             3001: (["totem", "https://a/painel", "4"], "Nenhum navegador encontrado: nem o Microsoft Edge nem o Google "
                    "Chrome. O vigia tenta de novo até um deles estar instalado."),
             3002: ([r"C:\x\msedge.exe", "Acesso negado.", "4"], "O navegador não abriu. O vigia tenta de novo."),
