@@ -96,7 +96,7 @@ bool fecharQuiosque(unsigned long processo, unsigned ms) {
 bool encerrarProcesso(unsigned long processo) {
   const HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processo);
   if (!h) return false;
-  const bool acabou = TerminateProcess(h, 1) && terminaEm(h, 5000);
+  const bool acabou = TerminateProcess(h, 1) && terminaEm(h, kFechamento);
   CloseHandle(h);
   return acabou;
 }

@@ -46,7 +46,7 @@ namespace {
 // keeps none of the "future" ones).
 void ultimaHora(std::vector<double>& momentos, double agora) {
   momentos.erase(std::remove_if(momentos.begin(), momentos.end(),
-                                [&](double m) { return m <= agora - 3600 || m > agora; }),
+                                [&](double m) { return m <= agora - kHoraDaCota || m > agora; }),
                  momentos.end());
 }
 
@@ -61,7 +61,7 @@ RegistroDaQueda registrarQueda(CotaDeQuedas& cota, double agora) {
   if (static_cast<int>(cota.avisos.size()) < kAvisosPorHora) {
     r.aviso = true;
     cota.avisos.push_back(agora);
-  } else if (agora - cota.ultimoResumo >= 3600 || agora < cota.ultimoResumo) {
+  } else if (agora - cota.ultimoResumo >= kHoraDaCota || agora < cota.ultimoResumo) {
     r.resumo = true;
     cota.ultimoResumo = agora;
   }

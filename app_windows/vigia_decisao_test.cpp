@@ -518,6 +518,21 @@ TEST(DecisaoDoVigia, UmaOutraEdicaoFechaOQuiosque) {
   EXPECT_EQ(d.tela, Tela::desligada);
 }
 
+TEST(DecisaoDoVigia, UmPacoteSemVigiaTerminaEDeixaOQuiosque) {
+  // Repaired to VIGIA=0 with the same file: confirmed, the watchman ends
+  // and leaves the kiosk open (started unwatched if none is up).
+  Roteiro r;
+  r.noAr();
+  r.agora += 10;
+  const Pacote semVigia = pacote("totem", "totem loja-12", false);
+  ASSERT_EQ(r.dar(r.olhada(semVigia)).passo, Passo::confirmar);
+  const Decisao d = r.dar(r.confirmacao(semVigia, kMeu));
+  EXPECT_EQ(d.passo, Passo::terminar);
+  EXPECT_TRUE(d.abrirSeNaoHouver);
+  EXPECT_FALSE(d.fechar);
+  EXPECT_EQ(ids(d), Ids{kEventoSemVigia});
+}
+
 TEST(DecisaoDoVigia, UmaPassagemQueNinguemAssumiu) {
   const struct {
     const char* nome;
@@ -531,6 +546,14 @@ TEST(DecisaoDoVigia, UmaPassagemQueNinguemAssumiu) {
   for (const auto& c : casos) {
     Roteiro r;
     r.noAr();
+    // A fall before: the kiosk up again after a back-off.
+    r.agora += 10;
+    r.dar(r.acabou(true, true, 0xC0000005));
+    r.agora = r.e.esperaAte;
+    r.dar(Ocorrido::esperaCumprida);
+    r.dar(r.aberto(Desfecho::iniciado, 42));
+    r.dar(Ocorrido::janelaMostrada);
+    ASSERT_EQ(r.e.espera, kEsperaInicial);
     r.agora += 10;
     r.dar(r.olhada(r.e.pacote, kNovo));
     r.dar(r.confirmacao(r.e.pacote, kNovo));
@@ -539,6 +562,8 @@ TEST(DecisaoDoVigia, UmaPassagemQueNinguemAssumiu) {
     f.retomou = c.retomou;
     EXPECT_EQ(r.dar(f).passo, c.passo) << c.nome;
     if (c.passo != Passo::abrir) continue;
+    // The kiosk was up all along: its next start is at once, not the back-off's.
+    EXPECT_EQ(r.e.espera, 0) << c.nome;
     // The file handed over to in vain is not tried again; another is.
     r.dar(r.aberto(Desfecho::iniciado, 42));
     r.dar(Ocorrido::janelaMostrada);
@@ -594,15 +619,44 @@ TEST(DecisaoDoVigia, UmPacoteIlegivelFicaComoVisto) {
 }
 
 TEST(DecisaoDoVigia, ParadaEFimDaSessao) {
-  for (const Ocorrido o : {Ocorrido::parar, Ocorrido::fimDaSessao}) {
-    Roteiro r;
-    r.noAr();
-    const Decisao d = r.dar(o);
-    EXPECT_EQ(d.passo, Passo::terminar);
-    EXPECT_EQ(d.tela, Tela::desligada);
-    // Nothing is written on the way out of a session.
-    EXPECT_EQ(ids(d), o == Ocorrido::parar ? Ids{kEventoParado} : Ids{});
+  for (const bool passando : {false, true}) {
+    for (const Ocorrido o : {Ocorrido::parar, Ocorrido::fimDaSessao}) {
+      Roteiro r;
+      r.noAr();
+      if (passando) {
+        // During a hand-over: the session's end leaves nothing to guard.
+        r.agora += 10;
+        r.dar(r.olhada(r.e.pacote, kNovo));
+        ASSERT_EQ(r.dar(r.confirmacao(r.e.pacote, kNovo)).passo, Passo::passarAVez);
+      }
+      const Decisao d = r.dar(o);
+      EXPECT_EQ(d.passo, Passo::terminar) << passando;
+      EXPECT_EQ(d.tela, Tela::desligada) << passando;
+      // Nothing is written on the way out of a session.
+      EXPECT_EQ(ids(d), o == Ocorrido::parar ? Ids{kEventoParado} : Ids{}) << passando;
+    }
   }
+}
+
+TEST(DecisaoDoVigia, ATelaSegueOPacoteACadaOlhada) {
+  // Tela=0 written while the kiosk is up: the next look lets the screen go;
+  // written back, the one after holds it again. In a wait, never held.
+  Roteiro r;
+  r.noAr();
+  const Pacote semTela = pacote("totem", "totem loja-12", true, false);
+  r.agora += 10;
+  EXPECT_EQ(r.dar(r.olhada(semTela)).tela, Tela::desligada);
+  // A look not yet due sees nothing, not even a new file.
+  r.agora += 1;
+  const Decisao cedo = r.dar(r.olhada(pacote("totem", "totem loja-12"), kNovo));
+  EXPECT_EQ(cedo.passo, Passo::acompanhar);
+  EXPECT_EQ(cedo.tela, Tela::igual);
+  r.agora += 9;
+  r.agora += 10;
+  EXPECT_EQ(r.dar(r.olhada(pacote("totem", "totem loja-12"))).tela, Tela::ligada);
+  r.dar(r.acabou(true, true, 0xC0000005));
+  r.agora += 10;
+  EXPECT_EQ(r.dar(r.olhada(pacote("totem", "totem loja-12"))).tela, Tela::desligada);
 }
 
 TEST(DecisaoDoVigia, APaginaQueCaiVoltaComoUmaQueda) {

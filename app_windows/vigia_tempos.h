@@ -19,8 +19,10 @@ constexpr int kEsperaInicial = 2;
 constexpr int kEsperaMaxima = 300;
 constexpr double kExecucaoFirme = 60;
 
-// At most this many 2001 warnings in any hour.
+// At most this many 2001 warnings in any hour (kHoraDaCota, the span that
+// the quota and its summary count over).
 constexpr int kAvisosPorHora = 12;
+constexpr double kHoraDaCota = 3600;
 
 // A successor took over once it held its edition's names this long; it
 // failed if it never took them within the last.
@@ -62,7 +64,7 @@ constexpr unsigned kIntervaloDeProcura = 250;
 // window shown is not always an event that reaches us, and its moment is
 // recorded.
 constexpr unsigned kOlhadaAntesDaJanela = 1000;
-// How long a kiosk asked to close is given to end.
+// How long a kiosk asked to close is given to end, and a process ended to be gone.
 constexpr unsigned kFechamento = 5000;
 // How long a successor waits for its predecessor's names, and is waited for.
 constexpr double kPassagem = 10;

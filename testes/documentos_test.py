@@ -11,6 +11,9 @@
   (app_windows/vigia.h) are the message table's;
 - every row of the watchman's timings in docs/monitoramento.md gives the
   value of the code's constant that it describes, and every such row has one;
+- every row of the watchman's decision table (docs/arquitetura.md) names
+  at least one host test that shows it, and each test that it names exists
+  in a *_test.cpp of app_windows/;
 - the detection script (instalador/Detectar-Vestrano.ps1) counts as falls
   the ids that the code counts as falls, and as errors the 3000s;
 - every relative link of README.md and docs/*.md leads to a file that exists,
@@ -224,6 +227,33 @@ def script_em_desacordo(script, vigia_h):
     return problemas
 
 
+def testes_do_host():
+    """The GoogleTest tests of app_windows/ and its folders, as "Suite.Name"."""
+    nomes = set()
+    for arquivo in glob.glob(os.path.join(RAIZ, "app_windows", "**", "*_test.cpp"), recursive=True):
+        with open(arquivo, encoding="utf-8") as f:
+            nomes |= {"%s.%s" % m for m in re.findall(r"^TEST(?:_F|_P)?\(\s*(\w+),\s*(\w+)\)", f.read(), re.M)}
+    return nomes
+
+
+def decisoes_em_desacordo(arquitetura, testes):
+    """The rows of "The decision table" that name no host test, or one that
+    `testes` (names "Suite.Name") does not hold; one line each."""
+    secao = arquitetura.split("### The decision table", 1)[1].split("\n#", 1)[0]
+    problemas = []
+    linhas = [l for l in secao.split("\n") if l.startswith("|")]
+    for linha in linhas[2:]:  # past the header and its rule
+        celulas = [c.strip() for c in linha.strip().strip("|").split("|")]
+        linha_curta = " | ".join(celulas[:2])
+        nomes = re.findall(r"`(\w+\.\w+)`", celulas[-1])
+        if len(celulas) != 5 or not nomes:
+            problemas.append("%s: no host test named" % linha_curta)
+        for nome in nomes:
+            if nome not in testes:
+                problemas.append("%s: %s is no host test" % (linha_curta, nome))
+    return problemas
+
+
 # --- links --------------------------------------------------------------------
 
 def ancora(titulo):
@@ -301,6 +331,9 @@ class Documentos(unittest.TestCase):
 
     def test_tempos_sao_os_do_codigo(self):
         self.assertEqual(tempos_em_desacordo(ler("docs", "monitoramento.md"), lambda a: ler("app_windows", a)), [])
+
+    def test_cada_decisao_tem_um_teste(self):
+        self.assertEqual(decisoes_em_desacordo(ler("docs", "arquitetura.md"), testes_do_host()), [])
 
     def test_o_script_de_deteccao_conta_como_o_codigo(self):
         self.assertEqual(script_em_desacordo(ler("instalador", "Detectar-Vestrano.ps1"), ler("app_windows", "vigia.h")),
@@ -394,6 +427,23 @@ class ChecagensFalham(unittest.TestCase):
         for nome, monitoramento, ler_fonte, problemas in casos:
             with self.subTest(nome):
                 self.assertEqual(tempos_em_desacordo(monitoramento, ler_fonte), problemas)
+
+    def test_decisoes(self):
+        arquitetura = ler("docs", "arquitetura.md")
+        testes = testes_do_host()
+        casos = [
+            ("a row without a test", arquitetura.replace(
+                "| `parar` | | 1002 | release the power request; end | `DecisaoDoVigia.ParadaEFimDaSessao` |",
+                "| `parar` | | 1002 | release the power request; end | |"),
+             testes, ["`parar` | : no host test named"]),
+            ("a test renamed", arquitetura, testes - {"DecisaoDoVigia.ParadaEFimDaSessao"},
+             ["`parar` | : DecisaoDoVigia.ParadaEFimDaSessao is no host test",
+              "the session's end, in any step (a hand-over's included) | : "
+              "DecisaoDoVigia.ParadaEFimDaSessao is no host test"]),
+        ]
+        for nome, texto, nomes, problemas in casos:
+            with self.subTest(nome):
+                self.assertEqual(decisoes_em_desacordo(texto, nomes), problemas)
 
     def test_script(self):
         script = ler("instalador", "Detectar-Vestrano.ps1")

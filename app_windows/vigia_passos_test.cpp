@@ -1,0 +1,235 @@
+#include "vigia_passos.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "perfil_publico.h"
+#include "preferencias.h"
+#include "sistema_falso.h"
+#include "sistema_vigia_falso.h"
+#include "vigia_teste.h"
+
+namespace {
+
+using Chamada = std::vector<std::string>;
+using Chamadas = std::vector<Chamada>;
+
+const std::string kEdge = "C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\msedge.exe";
+const std::string kPerfil = "C:\\Users\\Ana Maria\\AppData\\Local\\Vestrano\\navegador-totem";
+const std::string kVigia = "C:\\Program Files\\Vestrano\\Vestrano-Vigia.exe";
+constexpr double kPrazo = kPrazoNavegador / 1000.0;
+
+bool fez(const Chamadas& chamadas, const Chamada& c) {
+  return std::find(chamadas.begin(), chamadas.end(), c) != chamadas.end();
+}
+
+// The watchman's steps on the stand-in platforms: Edge installed, its
+// profile made public before, nobody at the PC.
+class PassosDoVigia : public testing::Test {
+ protected:
+  void SetUp() override {
+    SistemaFalso& pc = sistemaFalso();
+    pc = SistemaFalso{};
+    pc.ambiente = {{"ProgramFiles(x86)", "C:\\Program Files (x86)"},
+                   {"LOCALAPPDATA", "C:\\Users\\Ana Maria\\AppData\\Local"}};
+    pc.caminhos[kEdge] = TipoCaminho::arquivo;
+    pc.caminhos[kPerfil + "\\Vestrano-publico"] = TipoCaminho::arquivo;
+    pc.arquivos[kPerfil + "\\Default\\Preferences"] = mesclar("", valoresDe(ArquivoDoPerfil::preferencias)).texto;
+    pc.arquivos[kPerfil + "\\Local State"] = mesclar("", valoresDe(ArquivoDoPerfil::estadoLocal)).texto;
+    mundo = VigiaFalso{};
+    mundo.pacote = pacote("totem", "totem loja-12");
+    e = estadoInicial("totem", {"totem", "loja-12"}, false, mundo.pacote, kVigia, {});
+    e.perfil = kPerfil;
+  }
+
+  // The browser processes that the launcher started, in order.
+  static std::vector<unsigned long> iniciados() {
+    std::vector<unsigned long> ids;
+    const Chamadas& c = sistemaFalso().chamadas;
+    for (std::size_t i = 0; i < c.size(); ++i)
+      if (c[i][0] == "iniciar") ids.push_back(static_cast<unsigned long>(i + 1));
+    return ids;
+  }
+
+  // The watchman as vigia_main runs it, to its end (at most `passos` steps).
+  void rodar(int passos = 10000) {
+    Fato fato;
+    fato.agora = segundosAgora();
+    for (int i = 0; i < passos; ++i) {
+      const Decisao d = decidir(e, fato);
+      fato = executar(d, e, acompanhado);
+      if (d.passo == Passo::terminar) return;
+    }
+    FAIL() << "still running after " << passos << " steps";
+  }
+
+  Chamadas eventos() const {
+    Chamadas r;
+    for (const Chamada& c : mundo.chamadas)
+      if (c[0] == "evento") r.push_back(c);
+    return r;
+  }
+
+  VigiaFalso& mundo = vigiaFalso();
+  EstadoDoVigia e;
+  Acompanhamento acompanhado;
+};
+
+TEST_F(PassosDoVigia, OPerfilEVistoAntesDeUmInicio) {
+  const struct {
+    const char* nome;
+    bool noPerfil, comJanela, parada;
+    Ocorrido o;
+    unsigned long processo;
+  } casos[] = {
+      {"a kiosk up", true, true, false, Ocorrido::perfilVisto, 42},
+      {"a browser on it with no window", true, false, false, Ocorrido::perfilVisto, 0},
+      {"none", false, false, false, Ocorrido::perfilVisto, 0},
+      {"a stop came first", true, true, true, Ocorrido::parar, 0},
+  };
+  for (const auto& c : casos) {
+    SetUp();
+    if (c.noPerfil) mundo.perfis[kPerfil] = 42;
+    if (c.comJanela) mundo.comJanela.insert(42);
+    if (c.parada) mundo.momentos.push_back({mundo.agora, nullptr, Acontecimento::parar});
+    Decisao d;
+    d.passo = Passo::abrir;
+    const Fato f = executar(d, e, acompanhado);
+    EXPECT_EQ(f.o, c.o) << c.nome;
+    EXPECT_EQ(f.processo, c.processo) << c.nome;
+    if (c.processo) {
+      EXPECT_EQ(f.lancamento.navegador, kEdge) << c.nome;
+    }
+    // Looking starts nothing.
+    EXPECT_TRUE(iniciados().empty()) << c.nome;
+  }
+}
+
+TEST_F(PassosDoVigia, OQueADecisaoPedeAntesDoSeuPasso) {
+  e.processo = 42;
+  e.iniciado = {7, 1};
+  e.abertos = {"totem", "loja-12"};
+  Decisao d;
+  d.encerrarIniciado = true;
+  d.fechar = true;
+  d.restaurar = true;
+  d.pedirReinicio = true;
+  d.tela = Tela::ligada;
+  d.registros = {{1001, TipoEvento::informacao, {}}, {2006, TipoEvento::aviso, {}}};
+  d.passo = Passo::procurar;
+  const double antes = mundo.agora;
+  const Fato f = executar(d, e, acompanhado);
+  EXPECT_EQ(mundo.chamadas, (Chamadas{{"encerrar", "7"},
+                                      {"fechar", "42"},
+                                      {"restaurar", "42"},
+                                      {"reinicio", "reiniciado", "totem", "loja-12"},
+                                      {"tela", "ligada"},
+                                      {"evento", "1001"},
+                                      {"evento", "2006"}}));
+  // Then its step: a look for the started browser, a moment later.
+  EXPECT_EQ(f.o, Ocorrido::procura);
+  EXPECT_DOUBLE_EQ(f.agora - antes, kIntervaloDeProcura / 1000.0);
+  EXPECT_TRUE(f.iniciadoTerminou);
+}
+
+TEST_F(PassosDoVigia, UmInicioCujoNavegadorNuncaAparece) {
+  // Started, and nothing ever takes the profile: the process started is
+  // ended once the grace is over, not before, and the run fails (2001).
+  const double inicio = mundo.agora;
+  bool encerradoAntes = true;
+  mundo.momentos.push_back({inicio + kPrazo - 0.5, [&](VigiaFalso& m) {
+                              encerradoAntes = std::any_of(m.chamadas.begin(), m.chamadas.end(),
+                                                           [](const Chamada& c) { return c[0] == "encerrar"; });
+                            }});
+  mundo.momentos.push_back({inicio + kPrazo + 1, nullptr, Acontecimento::parar});
+  rodar();
+  ASSERT_FALSE(iniciados().empty());
+  EXPECT_FALSE(encerradoAntes);
+  EXPECT_TRUE(fez(mundo.chamadas, {"encerrar", std::to_string(iniciados()[0])}));
+  EXPECT_EQ(eventos(), (Chamadas{{"evento", "1000"}, {"evento", "2001"}, {"evento", "1002"}}));
+  EXPECT_FALSE(fez(mundo.chamadas, {"acompanhar", std::to_string(iniciados()[0])}));
+}
+
+TEST_F(PassosDoVigia, OutroProcessoTomaOPerfilDoIniciado) {
+  // Chrome under an administrator's full token: the process started ends
+  // at once, and its unelevated copy (77) takes the profile 3 s later. That
+  // copy is the kiosk: followed, not started twice.
+  const double inicio = mundo.agora;
+  mundo.momentos.push_back({inicio + 0.5, [&](VigiaFalso& m) { m.terminados.insert(iniciados().at(0)); }});
+  mundo.momentos.push_back({inicio + 3, [](VigiaFalso& m) {
+                              m.perfis[kPerfil] = 77;
+                              m.comJanela.insert(77);
+                            }});
+  FimDaEspera janela;
+  janela.acontecimento = Acontecimento::janela;
+  janela.mostrouJanela = true;
+  mundo.seguimento = {janela};
+  rodar();
+  EXPECT_EQ(iniciados().size(), 1u);
+  EXPECT_TRUE(fez(mundo.chamadas, {"acompanhar", "77"}));
+  EXPECT_FALSE(fez(mundo.chamadas, {"encerrar", std::to_string(iniciados()[0])}));
+  EXPECT_EQ(eventos(), (Chamadas{{"evento", "1000"}, {"evento", "1001"}}));
+}
+
+TEST_F(PassosDoVigia, UmQuiosqueQueFechaEAguardadoEReaberto) {
+  // Adopted (42), then a look finds no window of it: its end is awaited,
+  // and the next start is made once it ended.
+  mundo.perfis[kPerfil] = 42;
+  mundo.comJanela.insert(42);
+  FimDaEspera janela, semJanela;
+  janela.acontecimento = Acontecimento::janela;
+  janela.mostrouJanela = semJanela.mostrouJanela = true;
+  semJanela.acontecimento = Acontecimento::semJanela;
+  mundo.seguimento = {janela, semJanela};
+  mundo.momentos.push_back({mundo.agora + 0.1, [](VigiaFalso& m) {
+                              m.perfis.clear();
+                              m.comJanela.clear();
+                              m.terminados.insert(42);
+                            }});
+  mundo.momentos.push_back({mundo.agora + 5, nullptr, Acontecimento::parar});
+  rodar();
+  const Chamadas& c = mundo.chamadas;
+  const auto aguardado = std::find(c.begin(), c.end(), Chamada{"aguardarFim", "42"});
+  ASSERT_NE(aguardado, c.end());
+  EXPECT_TRUE(std::find(c.begin(), aguardado, Chamada{"acompanhar", "42"}) != aguardado);
+  EXPECT_EQ(iniciados().size(), 1u);
+}
+
+TEST_F(PassosDoVigia, APassagemDizComoAcabou) {
+  const struct {
+    const char* nome;
+    double assumeEm;  // negative: never
+    bool termina;     // it ends at once, with status 1
+    double fimDaSessaoEm;  // negative: none
+    Ocorrido o;
+    bool assumiu, retomou;
+  } casos[] = {
+      {"taken over", 1, false, -1, Ocorrido::passagem, true, false},
+      {"the successor failed: names taken back", -1, true, -1, Ocorrido::passagem, false, true},
+      // Nothing to guard: the names are not taken back.
+      {"the session ends meanwhile", -1, false, 2, Ocorrido::fimDaSessao, false, false},
+  };
+  for (const auto& c : casos) {
+    SetUp();
+    mundo.sucessorAssumeEm = c.assumeEm;
+    mundo.sucessorTermina = c.termina;
+    mundo.statusDoSucessor = 1;
+    mundo.edicaoDoSucessor = "totem";
+    if (c.fimDaSessaoEm >= 0)
+      mundo.momentos.push_back({mundo.agora + c.fimDaSessaoEm, nullptr, Acontecimento::fimDaSessao});
+    Decisao d;
+    d.passo = Passo::passarAVez;
+    d.sucessor = "totem";
+    d.entregar = {"reiniciado", "totem", "loja-12"};
+    const Fato f = executar(d, e, acompanhado);
+    EXPECT_EQ(f.o, c.o) << c.nome;
+    EXPECT_EQ(f.assumiu, c.assumiu) << c.nome;
+    EXPECT_EQ(f.retomou, c.retomou) << c.nome;
+    EXPECT_EQ(mundo.chamadas[0], Chamada{"liberar"}) << c.nome;
+    EXPECT_EQ(mundo.chamadas[1], (Chamada{"sucessor", kVigia, "reiniciado", "totem", "loja-12"})) << c.nome;
+    EXPECT_EQ(fez(mundo.chamadas, {"tomar", "totem"}), c.retomou) << c.nome;
+  }
+}
+
+}  // namespace
