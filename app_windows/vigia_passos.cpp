@@ -102,9 +102,9 @@ Fato verPerfil(const EstadoDoVigia& e) {
 
 // A look for the started browser on the profile, and whether the process
 // started has ended.
-Fato procura(const EstadoDoVigia& e, Fato f) {
-  f.processo = navegadorDoPerfil(e.perfil);
-  f.iniciadoTerminou = terminou(e.iniciado);
+Fato procura(const std::string& perfil, const Processo& iniciado, Fato f) {
+  f.processo = navegadorDoPerfil(perfil);
+  f.iniciadoTerminou = terminou(iniciado);
   return f;
 }
 
@@ -114,9 +114,7 @@ Fato lancar(const EstadoDoVigia& e) {
   f.lancamento = tentarLancar(e.modo, e.argumentos);
   f.agora = segundosAgora();
   if (f.lancamento.desfecho != Desfecho::iniciado) return f;
-  EstadoDoVigia comIniciado = e;
-  comIniciado.iniciado = f.lancamento.processo;
-  return procura(comIniciado, f);
+  return procura(e.perfil, f.lancamento.processo, f);
 }
 
 Fato acompanhar(const EstadoDoVigia& e, Acompanhamento& a) {
@@ -232,7 +230,7 @@ Fato executar(const Decisao& d, const EstadoDoVigia& e, Acompanhamento& a) {
       return lancar(e);
     case Passo::procurar: {
       const Acontecimento i = pausa(kIntervaloDeProcura);
-      return i != Acontecimento::tempo ? interrompido(i, Ocorrido::parar) : procura(e, fato(Ocorrido::procura));
+      return i != Acontecimento::tempo ? interrompido(i, Ocorrido::parar) : procura(e.perfil, e.iniciado, fato(Ocorrido::procura));
     }
     case Passo::acompanhar:
       return acompanhar(e, a);
