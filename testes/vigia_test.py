@@ -33,7 +33,14 @@ PERFIL = "navegador-" + MODO if MODO else "navegador"
 
 
 def vivo(pid):
-    return executor("--vivo", str(pid)).returncode == 0
+    """Whether process `pid` runs. An end is believed once two answers in a
+    row say so: a Wine program that could not start under load (no "wine:"
+    line to tell it by) ends with 1 too, and a watchman taken for ended
+    fails a test that it passes."""
+    for _ in range(2):
+        if executor("--vivo", str(pid)).returncode == 0:
+            return True
+    return False
 
 
 def vigiado(pid):
