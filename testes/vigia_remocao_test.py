@@ -116,7 +116,7 @@ class Remocao(Instalado):
                     # installs, in two runs: a removal is only believed
                     # once it has lasted REMOCAO seconds.
                     self.assertFalse(esperar(lambda: not vivo(vigia), REMOCAO - 10),
-                                     "ended before the removal lasted: %s\n%s" % (cena.eventos(), cena.fim_do_rastro()))
+                                     "ended before the removal lasted: %s\n%s" % (cena.eventos(), cena.fim_do_rastro(40)))
                     self.assertTrue(esperar(lambda: not vivo(vigia), 10 + PRAZO_TROCA), "the watchman still runs")
                 else:
                     self.assertTrue(esperar(lambda: not vivo(vigia), PRAZO_TROCA), "the watchman still runs")

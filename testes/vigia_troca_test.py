@@ -100,7 +100,9 @@ class Instalado(unittest.TestCase):
 
     def iniciar(self, cena, extra=None):
         """The watchman from its Startup shortcut, and its kiosk, watched: (watchman, browser)."""
-        vigia = cena.iniciar_vigia(["totem", "loja-12"], extra=extra)
+        # Its exceptions traced too: a watchman that ends without a word
+        # then says whether it crashed.
+        vigia = cena.iniciar_vigia(["totem", "loja-12"], extra=extra, rastro=",+seh")
         self.assertTrue(cena.esperar_inicios(1), "no kiosk")
         navegador = cena.inicios()[0][0]
         # Seen open: before its first window the watchman looks at nothing.
