@@ -37,6 +37,75 @@ std::string avisoDeElevacao(bool elevada, bool abrir) {
   return texto;
 }
 
+Resultado conferirPacote(const std::vector<Produto>& produtos, const ValorRegistro& edicao,
+                         std::string_view argumentos, std::string_view vigia) {
+  if (produtos.empty()) return {false, "pacote: nenhum Vestrano Autoatendimento instalado"};
+  if (produtos.size() > 1) return {false, "pacote: " + std::to_string(produtos.size()) + " pacotes instalados"};
+  if (!edicao.existe) return {false, "pacote: instalado, mas sem a edição em HKLM\\" + std::string(kChaveDoPacote)};
+  const Produto& produto = produtos.front();
+  return {true, "pacote: " + produto.nome + " " + produto.versao + ", edição " + edicao.texto + ", argumentos \"" +
+                    std::string(argumentos) + "\", vigia " + (vigia == "0" ? "desligado" : "ligado")};
+}
+
+Resultado descreverPagina(std::string_view endereco, bool emQuiosque) {
+  return {true, "página: " + std::string(endereco) + (emQuiosque ? ", em quiosque" : ", em janela maximizada")};
+}
+
+Resultado conferirNavegador(std::string_view caminho, std::string_view versao) {
+  if (caminho.empty()) return {false, "navegador: nenhum Microsoft Edge ou Google Chrome onde o Vestrano os procura"};
+  return {true, "navegador: " + std::string(caminho) + ", versão " +
+                    (versao.empty() ? std::string("desconhecida") : std::string(versao))};
+}
+
+std::string nadaAAbrir(std::string_view nome, bool atalhoExiste, bool temNavegador) {
+  if (!atalhoExiste) return "quiosque: sem " + std::string(nome) + ", nada a abrir";
+  if (!temNavegador) return "quiosque: sem navegador, nada a abrir";
+  return "";
+}
+
+Resultado conferirAbertura(std::string_view nome, std::string_view erro, double segundos, double prazo,
+                           unsigned long processo, std::string_view programa, std::string_view perfil) {
+  if (!erro.empty()) return {false, "quiosque: o " + std::string(nome) + " não abriu: " + std::string(erro)};
+  if (segundos < 0)
+    return {false, "quiosque: nenhum navegador mostrou uma janela no perfil " + std::string(perfil) + " em " +
+                       duracao(prazo)};
+  return {true, "quiosque: aberto em " + duracao(segundos) + ", processo " + std::to_string(processo) + " (" +
+                    std::string(programa) + "), perfil " + std::string(perfil)};
+}
+
+namespace {
+
+std::string tamanho(const Retangulo& r) {
+  return std::to_string(r.direita - r.esquerda) + "x" + std::to_string(r.base - r.topo);
+}
+
+}  // namespace
+
+Resultado conferirTela(bool medida, const JanelaNaTela& janela, bool emQuiosque) {
+  if (!medida) return {false, "tela: a janela do quiosque sumiu antes de ser medida"};
+  const Retangulo& area = emQuiosque ? janela.tela : janela.trabalho;
+  const std::string qual = emQuiosque ? "a tela" : "a área de trabalho";
+  if (cobre(janela.janela, area)) return {true, "tela: a janela cobre " + qual + " (" + tamanho(area) + ")"};
+  return {false, "tela: a janela (" + tamanho(janela.janela) + " em " + std::to_string(janela.janela.esquerda) + "," +
+                     std::to_string(janela.janela.topo) + ") não cobre " + qual + " (" + tamanho(area) + ")"};
+}
+
+Resultado conferirVolta(Volta volta, std::string_view nome, double segundos, unsigned long processo) {
+  switch (volta) {
+    case Volta::semVigia:
+      return {true, "vigia: instalado sem vigia (VIGIA=0): quem fechar o quiosque o fecha"};
+    case Volta::vigiaParado:
+      return {false, "vigia: o " + std::string(nome) + " não deixou o vigia rodando"};
+    case Volta::naoFechou:
+      return {false, "vigia: a janela do quiosque não fechou em 30 s (WM_CLOSE)"};
+    case Volta::naoVoltou:
+      return {false, "vigia: o quiosque fechado não voltou em " + duracao(segundos)};
+    case Volta::voltou:
+      break;
+  }
+  return {true, "vigia: o quiosque fechado voltou em " + duracao(segundos) + ", processo " + std::to_string(processo)};
+}
+
 std::string programaDosAtalhos(std::string_view vigia) {
   return vigia == "0" ? "Vestrano-Autoatendimento.exe" : "Vestrano-Vigia.exe";
 }

@@ -11,6 +11,9 @@
 
 #include "sistema_verificacao.h"
 
+// Where the package keeps what it was told, in HKEY_LOCAL_MACHINE.
+inline constexpr char kChaveDoPacote[] = "Software\\Vestrano\\Autoatendimento";
+
 // The watchman's event source, and its key in HKEY_LOCAL_MACHINE.
 inline constexpr char kFonteDeEventos[] = "Vestrano Autoatendimento";
 inline constexpr char kChaveDaFonte[] =
@@ -43,6 +46,42 @@ std::string linhaDoResultado(int falhas, int avisos);
 // that user's browser and profile folder, and --abrir leaves an elevated
 // watchman; nothing that it reads needs elevation.
 std::string avisoDeElevacao(bool elevada, bool abrir);
+
+// The package as read on the PC: the Vestrano products that Windows
+// Installer lists (one is expected), the edition that it wrote in the
+// registry, and the arguments and VIGIA value that it was told. Not ok
+// when there is not exactly one, or no edition: the rest is not checked.
+Resultado conferirPacote(const std::vector<Produto>& produtos, const ValorRegistro& edicao,
+                         std::string_view argumentos, std::string_view vigia);
+
+// The page that the launcher would open, by its own reading of the arguments.
+Resultado descreverPagina(std::string_view endereco, bool emQuiosque);
+
+// The browser that the launcher's discovery found (`caminho` empty: none)
+// and its file version (empty: unknown).
+Resultado conferirNavegador(std::string_view caminho, std::string_view versao);
+
+// Why the kiosk cannot be opened from the shortcut `nome`: it is missing,
+// or there is no browser (the launcher would then wait on its notice).
+// Empty when it can.
+std::string nadaAAbrir(std::string_view nome, bool atalhoExiste, bool temNavegador);
+
+// The kiosk started through the shortcut `nome`: `erro` when it did not
+// start (empty when it did); else the seconds until a browser on `perfil`
+// showed a window (negative: none within `prazo`), and that browser's
+// process and program.
+Resultado conferirAbertura(std::string_view nome, std::string_view erro, double segundos, double prazo,
+                           unsigned long processo, std::string_view programa, std::string_view perfil);
+
+// The kiosk's window against the screen (a kiosk) or the work area (an app
+// window, maximised); `medida` false when it was gone before it was measured.
+Resultado conferirTela(bool medida, const JanelaNaTela& janela, bool emQuiosque);
+
+// What became of the kiosk closed as a person closes it, when installed
+// with the watchman (or not: `semVigia`). `segundos`: the bound waited for
+// `naoVoltou`, the time it took for `voltou`; `processo`: the browser back.
+enum class Volta { semVigia, vigiaParado, naoFechou, naoVoltou, voltou };
+Resultado conferirVolta(Volta volta, std::string_view nome, double segundos, unsigned long processo);
 
 // The program that the shortcuts start, as the package's VIGIA value (kept
 // in the registry) chose it: the watchman unless it is "0".

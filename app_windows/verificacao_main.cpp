@@ -22,8 +22,6 @@ namespace {
 
 // The package's UpgradeCode (instalador/vestrano.wxs): every edition and version.
 constexpr char kUpgradeCode[] = "{2BE1AF8A-EDA2-4432-9A9D-2560331418E0}";
-// Where the package keeps what it was told.
-constexpr char kChave[] = "Software\\Vestrano\\Autoatendimento";
 constexpr char kAtalho[] = "Vestrano Autoatendimento.lnk";
 constexpr char kAtalhoParar[] = "Parar o Vestrano Autoatendimento.lnk";
 constexpr char kRecursoAoEntrar[] = "AoEntrar";
@@ -65,10 +63,6 @@ double aguardar(Condicao condicao, double prazo, unsigned intervalo = 100) {
   }
 }
 
-std::string tamanho(const Retangulo& r) {
-  return std::to_string(r.direita - r.esquerda) + "x" + std::to_string(r.base - r.topo);
-}
-
 // Starts what a shortcut (`nome`, as the report names it) starts and looks
 // at the kiosk: found by its profile's message window (the process started
 // may hand over to another and end, as Chrome does under an administrator's
@@ -77,16 +71,13 @@ void abrirQuiosque(Relatorio& relatorio, const std::string& modo, const std::str
                    bool comVigia, bool emQuiosque) {
   const std::string perfil = caminhoAbsoluto(pastaPerfil(modo));
   const std::string erro = iniciarComoAtalho(atalho.atalho.alvo, atalho.atalho.argumentos, atalho.pasta);
-  if (!erro.empty()) return relatorio({false, "quiosque: o " + nome + " não abriu: " + erro});
+  if (!erro.empty()) return relatorio(conferirAbertura(nome, erro, -1, kPrazo, 0, "", perfil));
   unsigned long processo = 0;
   const double abriu = aguardar([&] { return (processo = navegadorDoPerfil(perfil)) && temJanelaVisivel(processo); },
                                 kPrazo, 250);
-  if (abriu < 0)
-    return relatorio({false, "quiosque: nenhum navegador mostrou uma janela no perfil " + perfil + " em " +
-                                 duracao(kPrazo)});
+  if (abriu < 0) return relatorio(conferirAbertura(nome, "", abriu, kPrazo, 0, "", perfil));
   const double visto = segundosAgora();
-  relatorio({true, "quiosque: aberto em " + duracao(abriu) + ", processo " + std::to_string(processo) + " (" +
-                       programaDoProcesso(processo) + "), perfil " + perfil});
+  relatorio(conferirAbertura(nome, "", abriu, kPrazo, processo, programaDoProcesso(processo), perfil));
 
   // A kiosk covers the whole screen; an app window, maximised, the work
   // area. A browser may show its window first and size it a moment later.
@@ -96,22 +87,12 @@ void abrirQuiosque(Relatorio& relatorio, const std::string& modo, const std::str
     medida = janelaDoProcesso(processo, janela);
     return medida && cobre(janela.janela, emQuiosque ? janela.tela : janela.trabalho);
   };
-  const bool cobriu = aguardar(cobreAArea, 10, 250) >= 0;
-  if (!medida) {
-    relatorio({false, "tela: a janela do quiosque sumiu antes de ser medida"});
-  } else {
-    const Retangulo& area = emQuiosque ? janela.tela : janela.trabalho;
-    const std::string qual = emQuiosque ? "a tela" : "a área de trabalho";
-    if (cobriu)
-      relatorio({true, "tela: a janela cobre " + qual + " (" + tamanho(area) + ")"});
-    else
-      relatorio({false, "tela: a janela (" + tamanho(janela.janela) + " em " + std::to_string(janela.janela.esquerda) +
-                            "," + std::to_string(janela.janela.topo) + ") não cobre " + qual + " (" +
-                            tamanho(area) + ")"});
-  }
+  // The last look decides: what it measured is what the report says.
+  aguardar(cobreAArea, 10, 250);
+  relatorio(conferirTela(medida, janela, emQuiosque));
 
-  if (!comVigia) return relatorio({true, "vigia: instalado sem vigia (VIGIA=0): quem fechar o quiosque o fecha"});
-  if (!vigiaAtivo(modo)) return relatorio({false, "vigia: o " + nome + " não deixou o vigia rodando"});
+  if (!comVigia) return relatorio(conferirVolta(Volta::semVigia, nome, 0, 0));
+  if (!vigiaAtivo(modo)) return relatorio(conferirVolta(Volta::vigiaParado, nome, 0, 0));
   // Closed as a person would close it: after it has been up a moment. The
   // watchman looks for the browser it started four times a second; one that
   // ends before it is seen counts as a start that failed, retried only
@@ -122,7 +103,7 @@ void abrirQuiosque(Relatorio& relatorio, const std::string& modo, const std::str
   const double inicio = segundosAgora();
   fecharJanelas(antigas);
   if (aguardar([&] { return !algumaVisivel(antigas); }, 30, 50) < 0)
-    return relatorio({false, "vigia: a janela do quiosque não fechou em 30 s (WM_CLOSE)"});
+    return relatorio(conferirVolta(Volta::naoFechou, nome, 30, 0));
   // Back: a visible window, not one of those closed, of the browser on the profile.
   unsigned long novo = 0;
   const auto voltou = [&] {
@@ -132,10 +113,8 @@ void abrirQuiosque(Relatorio& relatorio, const std::string& modo, const std::str
       if (std::find(antigas.begin(), antigas.end(), j) == antigas.end()) return true;
     return false;
   };
-  if (aguardar(voltou, kPrazo) < 0)
-    return relatorio({false, "vigia: o quiosque fechado não voltou em " + duracao(kPrazo)});
-  relatorio({true, "vigia: o quiosque fechado voltou em " + duracao(segundosAgora() - inicio) + ", processo " +
-                       std::to_string(novo)});
+  if (aguardar(voltou, kPrazo) < 0) return relatorio(conferirVolta(Volta::naoVoltou, nome, kPrazo, 0));
+  relatorio(conferirVolta(Volta::voltou, nome, segundosAgora() - inicio, novo));
 }
 
 int verificar(bool abrir) {
@@ -144,19 +123,14 @@ int verificar(bool abrir) {
   // First, since it qualifies every line after it.
   relatorio.aviso(avisoDeElevacao(processoElevado(), abrir));
   const std::vector<Produto> produtos = produtosInstalados(kUpgradeCode);
-  const ValorRegistro edicao = lerRegistroDaMaquina(kChave, "Edicao");
-  if (produtos.size() != 1 || !edicao.existe) {
-    relatorio({false, produtos.empty() ? "pacote: nenhum Vestrano Autoatendimento instalado"
-                      : produtos.size() > 1 ? "pacote: " + std::to_string(produtos.size()) + " pacotes instalados"
-                                            : "pacote: instalado, mas sem a edição em HKLM\\" + std::string(kChave)});
-    return relatorio.fim();
-  }
+  const ValorRegistro edicao = lerRegistroDaMaquina(kChaveDoPacote, "Edicao");
+  const std::string argumentos = lerRegistroDaMaquina(kChaveDoPacote, "Argumentos").texto;
+  const std::string vigia = lerRegistroDaMaquina(kChaveDoPacote, "Vigia").texto;
+  const Resultado pacote = conferirPacote(produtos, edicao, argumentos, vigia);
+  relatorio(pacote);
+  if (!pacote.ok) return relatorio.fim();
   const Produto& produto = produtos.front();
   const std::string& modo = edicao.texto;
-  const std::string argumentos = lerRegistroDaMaquina(kChave, "Argumentos").texto;
-  const std::string vigia = lerRegistroDaMaquina(kChave, "Vigia").texto;
-  relatorio({true, "pacote: " + produto.nome + " " + produto.versao + ", edição " + modo + ", argumentos \"" +
-                       argumentos + "\", vigia " + (vigia == "0" ? "desligado" : "ligado")});
 
   const std::string pasta = pastaDoSistema(Pasta::programas) + "\\Vestrano\\";
   for (const char* programa : {"Vestrano-Autoatendimento.exe", "Vestrano-Vigia.exe"}) {
@@ -191,15 +165,10 @@ int verificar(bool abrir) {
   // What the launcher makes of those arguments, by its own reading: split
   // as its command line will be, behind a program's name.
   const Abertura abertura = lerOpcoes(modo, argumentosDaLinha(u"x " + paraUtf16(argumentos)));
-  relatorio({true, "página: " + abertura.endereco + (abertura.emQuiosque ? ", em quiosque" : ", em janela maximizada")});
+  relatorio(descreverPagina(abertura.endereco, abertura.emQuiosque));
 
   const std::string caminho = navegador();
-  if (caminho.empty()) {
-    relatorio({false, "navegador: nenhum Microsoft Edge ou Google Chrome onde o Vestrano os procura"});
-  } else {
-    const std::string versao = versaoDoArquivo(caminho);
-    relatorio({true, "navegador: " + caminho + ", versão " + (versao.empty() ? "desconhecida" : versao)});
-  }
+  relatorio(conferirNavegador(caminho, caminho.empty() ? "" : versaoDoArquivo(caminho)));
 
   if (abrir) {
     // Without the Startup shortcut by choice, the kiosk is opened from the
@@ -207,10 +176,9 @@ int verificar(bool abrir) {
     // launcher would show its notice and wait for a click: nothing is opened.
     const std::string nome = semEntrada ? "atalho do menu Iniciar" : "atalho de Inicializar";
     const AtalhoLido& abre = semEntrada ? noMenu : entrada;
-    if (!abre.atalho.existe)
-      relatorio({false, "quiosque: sem " + nome + ", nada a abrir"});
-    else if (caminho.empty())
-      relatorio({false, "quiosque: sem navegador, nada a abrir"});
+    const std::string falta = nadaAAbrir(nome, abre.atalho.existe, !caminho.empty());
+    if (!falta.empty())
+      relatorio({false, falta});
     else
       abrirQuiosque(relatorio, modo, nome, abre, comVigia, abertura.emQuiosque);
   }

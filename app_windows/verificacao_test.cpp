@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 constexpr char kVigia[] = "C:\\Program Files\\Vestrano\\Vestrano-Vigia.exe";
@@ -57,6 +59,129 @@ TEST(Verificacao, AtalhoContraOQueOPacoteRecebeu) {
     EXPECT_NE(r.texto.find(caso.motivo), std::string::npos) << r.texto;
     EXPECT_EQ(r.texto.rfind("atalho de Inicializar (X.lnk): ", 0), 0u) << r.texto;
   }
+}
+
+// The report's lines that the entry gives from what it read or saw: each
+// case's whole line, as the Wine suite and the pilot PC's reader see it.
+struct Linha {
+  const char* nome;
+  Resultado resultado;
+  bool ok;
+  const char* texto;
+};
+
+void conferirLinhas(const std::vector<Linha>& casos) {
+  for (const Linha& caso : casos) {
+    EXPECT_EQ(caso.resultado.ok, caso.ok) << caso.nome;
+    EXPECT_EQ(caso.resultado.texto, caso.texto) << caso.nome;
+  }
+}
+
+TEST(Verificacao, LinhaDoPacote) {
+  const Produto totem = {"{A}", "Vestrano Autoatendimento (totem)", "1.0.0"};
+  const Produto balanca = {"{B}", "Vestrano Autoatendimento (balanca)", "1.2.3"};
+  const ValorRegistro edicao = {true, "totem"}, semEdicao = {false, ""};
+  conferirLinhas({
+      {"none", conferirPacote({}, edicao, "totem", ""), false, "pacote: nenhum Vestrano Autoatendimento instalado"},
+      // The count comes before the edition: two packages, with or without one.
+      {"two", conferirPacote({totem, balanca}, edicao, "totem", ""), false, "pacote: 2 pacotes instalados"},
+      {"two, no edition", conferirPacote({totem, balanca}, semEdicao, "", ""), false, "pacote: 2 pacotes instalados"},
+      {"no edition", conferirPacote({totem}, semEdicao, "", ""), false,
+       "pacote: instalado, mas sem a edição em HKLM\\Software\\Vestrano\\Autoatendimento"},
+      {"with the watchman by default", conferirPacote({totem}, edicao, "totem loja-12", ""), true,
+       "pacote: Vestrano Autoatendimento (totem) 1.0.0, edição totem, argumentos \"totem loja-12\", vigia ligado"},
+      {"VIGIA=1", conferirPacote({balanca}, {true, "balanca"}, "", "1"), true,
+       "pacote: Vestrano Autoatendimento (balanca) 1.2.3, edição balanca, argumentos \"\", vigia ligado"},
+      {"VIGIA=0", conferirPacote({totem}, edicao, "painel janela", "0"), true,
+       "pacote: Vestrano Autoatendimento (totem) 1.0.0, edição totem, argumentos \"painel janela\", vigia desligado"},
+  });
+}
+
+TEST(Verificacao, LinhasDaPaginaEDoNavegador) {
+  constexpr char kEdge[] = "C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\msedge.exe";
+  conferirLinhas({
+      {"kiosk", descreverPagina("https://loja-12.vestrano.com.br/totem", true), true,
+       "página: https://loja-12.vestrano.com.br/totem, em quiosque"},
+      {"app window", descreverPagina("https://vestrano.com.br/painel", false), true,
+       "página: https://vestrano.com.br/painel, em janela maximizada"},
+      {"no browser", conferirNavegador("", ""), false,
+       "navegador: nenhum Microsoft Edge ou Google Chrome onde o Vestrano os procura"},
+      {"a browser", conferirNavegador(kEdge, "131.0.2903.86"), true,
+       "navegador: C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\msedge.exe, versão 131.0.2903.86"},
+      {"no version block", conferirNavegador(kEdge, ""), true,
+       "navegador: C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\msedge.exe, versão desconhecida"},
+  });
+}
+
+TEST(Verificacao, NadaAAbrirSemAtalhoOuSemNavegador) {
+  const struct {
+    bool atalho, navegador;
+    const char* falta;
+  } casos[] = {
+      {true, true, ""},
+      // The shortcut first: with neither, it is what the staff would miss.
+      {false, false, "quiosque: sem atalho de Inicializar, nada a abrir"},
+      {false, true, "quiosque: sem atalho de Inicializar, nada a abrir"},
+      {true, false, "quiosque: sem navegador, nada a abrir"},
+  };
+  for (const auto& caso : casos)
+    EXPECT_EQ(nadaAAbrir("atalho de Inicializar", caso.atalho, caso.navegador), caso.falta)
+        << caso.atalho << caso.navegador;
+}
+
+TEST(Verificacao, LinhasDoQuiosqueAberto) {
+  constexpr char kPerfil[] = "C:\\Users\\totem\\AppData\\Local\\Vestrano\\navegador-totem";
+  constexpr char kEdge[] = "C:\\Edge\\msedge.exe";
+  conferirLinhas({
+      {"not started", conferirAbertura("atalho de Inicializar", "o arquivo não existe (erro 2)", 0, 60, 0, "", kPerfil),
+       false, "quiosque: o atalho de Inicializar não abriu: o arquivo não existe (erro 2)"},
+      // Negative: nothing within the bound, which the line gives.
+      {"no window", conferirAbertura("atalho de Inicializar", "", -1, 60, 0, "", kPerfil), false,
+       "quiosque: nenhum navegador mostrou uma janela no perfil "
+       "C:\\Users\\totem\\AppData\\Local\\Vestrano\\navegador-totem em 60,0 s"},
+      {"opened", conferirAbertura("atalho do menu Iniciar", "", 4.26, 60, 4012, kEdge, kPerfil), true,
+       "quiosque: aberto em 4,3 s, processo 4012 (C:\\Edge\\msedge.exe), perfil "
+       "C:\\Users\\totem\\AppData\\Local\\Vestrano\\navegador-totem"},
+      {"opened at once", conferirAbertura("atalho de Inicializar", "", 0, 60, 7, kEdge, kPerfil), true,
+       "quiosque: aberto em 0,0 s, processo 7 (C:\\Edge\\msedge.exe), perfil "
+       "C:\\Users\\totem\\AppData\\Local\\Vestrano\\navegador-totem"},
+  });
+}
+
+TEST(Verificacao, LinhaDaTela) {
+  const Retangulo tela = {0, 0, 1024, 768}, trabalho = {0, 0, 1024, 728};
+  const JanelaNaTela inteira = {tela, tela, trabalho}, maximizada = {{-8, -8, 1032, 736}, tela, trabalho},
+                     pequena = {{10, 20, 410, 320}, tela, trabalho};
+  conferirLinhas({
+      {"gone before measured", conferirTela(false, inteira, true), false,
+       "tela: a janela do quiosque sumiu antes de ser medida"},
+      {"kiosk over the screen", conferirTela(true, inteira, true), true, "tela: a janela cobre a tela (1024x768)"},
+      {"app window over the work area", conferirTela(true, maximizada, false), true,
+       "tela: a janela cobre a área de trabalho (1024x728)"},
+      // The work area is not enough for a kiosk: the taskbar shows.
+      {"kiosk over the work area only", conferirTela(true, maximizada, true), false,
+       "tela: a janela (1040x744 em -8,-8) não cobre a tela (1024x768)"},
+      {"small kiosk", conferirTela(true, pequena, true), false,
+       "tela: a janela (400x300 em 10,20) não cobre a tela (1024x768)"},
+      {"small app window", conferirTela(true, pequena, false), false,
+       "tela: a janela (400x300 em 10,20) não cobre a área de trabalho (1024x728)"},
+  });
+}
+
+TEST(Verificacao, LinhaDoVigiaAoFecharOQuiosque) {
+  constexpr char kNome[] = "atalho de Inicializar";
+  conferirLinhas({
+      {"without the watchman", conferirVolta(Volta::semVigia, kNome, 0, 0), true,
+       "vigia: instalado sem vigia (VIGIA=0): quem fechar o quiosque o fecha"},
+      {"watchman not running", conferirVolta(Volta::vigiaParado, kNome, 0, 0), false,
+       "vigia: o atalho de Inicializar não deixou o vigia rodando"},
+      {"window not closed", conferirVolta(Volta::naoFechou, kNome, 30, 0), false,
+       "vigia: a janela do quiosque não fechou em 30 s (WM_CLOSE)"},
+      {"not back", conferirVolta(Volta::naoVoltou, kNome, 60, 0), false,
+       "vigia: o quiosque fechado não voltou em 60,0 s"},
+      {"back", conferirVolta(Volta::voltou, kNome, 2.04, 5120), true,
+       "vigia: o quiosque fechado voltou em 2,0 s, processo 5120"},
+  });
 }
 
 TEST(Verificacao, JanelaQueCobreATela) {
