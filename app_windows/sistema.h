@@ -4,7 +4,7 @@
 // The platform layer: the only way the launcher reaches the operating
 // system. Plain values in, plain values out, texts in UTF-8. An operation
 // that can fail gives back a text describing the failure, empty on success.
-// sistema_windows.cpp is the real one; the host tests link a stand-in.
+// windows/sistema_windows.cpp is the real one; the host tests link a stand-in.
 
 #include <string>
 #include <string_view>

@@ -18,7 +18,10 @@
   the ids that the code counts as falls, and as errors the 3000s;
 - every relative link of README.md and docs/*.md leads to a file that exists,
   and its #anchor, if any, to a heading of that file; every document in
-  docs/ is linked from README.md.
+  docs/ is linked from README.md;
+- every source file that README.md and docs/*.md name (`sessao_windows.cpp`,
+  `app_windows/windows/CMakeLists.txt`, `*_test.cpp`) is in the repository,
+  so that a file moved or renamed takes the manual along.
 
     documentos_test.py [RAIZ] [unittest's arguments]   (RAIZ: the repository; this
                                                         file's folder's parent unless given)
@@ -26,6 +29,7 @@
 Extra rows are no fault: a document may describe what is on its way. The
 cases at the end feed each check a broken copy (a row dropped, a property
 added, a link broken) to show that it fails."""
+import fnmatch
 import glob
 import os
 import re
@@ -303,6 +307,45 @@ def links_quebrados(caminho, markdown, ler_arquivo):
     return quebrados
 
 
+# --- the files that the manual names -------------------------------------------
+
+NOMEADO = re.compile(r"(?<![\w./*<-])([\w./*-]*\w\.(?:cpp|h|inc|c|py|in|mc|rc|wxs|ps1|sh|txt))(?![\w/>(-])")
+
+
+def arquivos_do_repositorio(raiz):
+    """Every file under `raiz` (paths from it, with /), but git's and what the scripts make."""
+    caminhos = []
+    for pasta, subpastas, nomes in os.walk(raiz):
+        subpastas[:] = [s for s in subpastas if s not in (".git", "build", "dist")]
+        caminhos += [os.path.relpath(os.path.join(pasta, n), raiz).replace(os.sep, "/") for n in nomes]
+    return caminhos
+
+
+def casa(caminho, padrao):
+    """Whether `caminho`, or its end after a /, is `padrao`, a glob whose * and ? stop at a / as the shell's do."""
+    regex = re.escape(padrao).replace(r"\*", "[^/]*").replace(r"\?", "[^/]")
+    return re.fullmatch(r"(?:.*/)?" + regex, caminho) is not None
+
+
+def arquivos_sem_fonte(caminho, markdown, arquivos):
+    """The file names of `markdown` (the document at `caminho`) that no file of
+    `arquivos` answers: a bare name, any file of that name; a path, the file
+    at it from the document's folder or the repository's, or a file whose path
+    ends so (`windows/sessao_windows.cpp`). Globs as the shell reads them; a
+    system header (`<windows.h>`) is no file of ours, nor a text file but
+    CMakeLists.txt."""
+    pasta = os.path.relpath(os.path.dirname(caminho), RAIZ)
+    faltam = []
+    for nome in NOMEADO.findall(markdown):
+        if nome.endswith(".txt") and not nome.endswith("CMakeLists.txt"):
+            continue  # a report, a log: a reader's file, not ours
+        daqui = os.path.normpath(os.path.join(pasta, nome)).replace(os.sep, "/")
+        achou = any(casa(a, nome) or casa(a, daqui) for a in arquivos)
+        if not achou:
+            faltam.append(nome)
+    return faltam
+
+
 def ler_documento(caminho):
     try:
         with open(caminho, encoding="utf-8") as f:
@@ -343,6 +386,12 @@ class Documentos(unittest.TestCase):
         for caminho in documentos():
             with self.subTest(documento=os.path.relpath(caminho, RAIZ)):
                 self.assertEqual(links_quebrados(caminho, ler_documento(caminho), ler_documento), [])
+
+    def test_cada_arquivo_nomeado_existe(self):
+        arquivos = arquivos_do_repositorio(RAIZ)
+        for caminho in documentos():
+            with self.subTest(documento=os.path.relpath(caminho, RAIZ)):
+                self.assertEqual(arquivos_sem_fonte(caminho, ler_documento(caminho), arquivos), [])
 
     def test_o_readme_leva_a_cada_documento(self):
         ligados = {os.path.normpath(os.path.join(RAIZ, a.partition("#")[0])) for a in links(ler("README.md"))}
@@ -479,6 +528,24 @@ class ChecagensFalham(unittest.TestCase):
         for nome, markdown, quebrados in casos:
             with self.subTest(nome):
                 self.assertEqual(links_quebrados(doc, markdown, ler_documento), quebrados)
+
+    def test_arquivos_nomeados(self):
+        doc = os.path.join(RAIZ, "docs", "um.md")
+        arquivos = arquivos_do_repositorio(RAIZ)
+        casos = [
+            ("a file renamed", "`nome_antigo_windows.cpp` and `janelas_windows.cpp`",
+             ["nome_antigo_windows.cpp"]),
+            ("a file moved", "`app_windows/sessao_windows.cpp`, `app_windows/windows/sessao_windows.cpp`",
+             ["app_windows/sessao_windows.cpp"]),
+            ("a glob that nothing matches", "`app_windows/*_windows.cpp`, `windows/*_windows.cpp`",
+             ["app_windows/*_windows.cpp"]),
+            ("a link, from the document's folder", "[a](../app_windows/sistema.h), [b](../app_windows/nao.h)",
+             ["../app_windows/nao.h"]),
+            ("a system header", "`<windows.h>`, `<sddl.h>`", []),
+        ]
+        for nome, markdown, faltam in casos:
+            with self.subTest(nome):
+                self.assertEqual(arquivos_sem_fonte(doc, markdown, arquivos), faltam)
 
 
 if __name__ == "__main__":

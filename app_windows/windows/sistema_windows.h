@@ -4,6 +4,8 @@
 // The platform layer's seams on Windows, for its own tests: the steps that
 // can fail on their own are handed in, so that a test can make each fail.
 
+#include "privado_windows.h"
+
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
