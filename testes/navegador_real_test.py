@@ -437,26 +437,43 @@ class SaidasDoQuiosque(unittest.TestCase):
             self.abrir(argumentos)
             for numero, saida in enumerate(SAIDAS, 1):
                 with self.subTest(modo=modo, saida=saida.nome):
-                    if not self.como_no_inicio():
-                        self.abrir(argumentos)
-                    baixados = self.baixados()
-                    antes = (self.ids_das_janelas(), len(self.cenario.pedidos()), baixados,
-                             navegador_real.renderizadores(self.pid))
-                    try:
-                        self.fazer(saida.acao)
-                        visto = esperar(lambda: self.escapou(saida.proibido, antes), OLHAR)
-                        # A page counts once its window's title has settled.
-                        if not visto and PAGINA in saida.proibido and not esperar(
-                                lambda: not self.paginas_do_navegador(), ASSENTAR):
-                            visto = self.paginas_do_navegador()
-                        if visto:
-                            captura = os.path.join(CAPTURAS, "chromium-saida-%s-%d.png" % (modo.split()[0], numero))
-                            navegador_real.capturar(captura)
-                            self.fail("%s (see %s)" % (visto, captura))
-                    finally:
-                        # Only what this way out downloaded.
-                        for nome in self.baixados() - baixados:
-                            os.remove(os.path.join(self.downloads, nome))
+                    # No way out here ends the browser itself: one that fell
+                    # meanwhile (a loaded machine's Chromium, its window and
+                    # all) says nothing of the way out, which is tried once
+                    # more on a kiosk started afresh.
+                    for vez in (1, 2):
+                        try:
+                            visto = self.tentar(saida, argumentos)
+                        except subprocess.CalledProcessError:
+                            if vivo(self.pid):
+                                raise
+                            visto = ""  # xdotool on the window of a Chromium gone
+                        if vivo(self.pid):
+                            break
+                        visto = "Chromium ended during the way out, twice" if vez == 2 else ""
+                    if visto:
+                        captura = os.path.join(CAPTURAS, "chromium-saida-%s-%d.png" % (modo.split()[0], numero))
+                        navegador_real.capturar(captura)
+                        self.fail("%s (see %s)" % (visto, captura))
+
+    def tentar(self, saida, argumentos):
+        """The way out tried on the kiosk as it was started; what followed it
+        of what it must not lead to, in words ("" when nothing)."""
+        if not self.como_no_inicio():
+            self.abrir(argumentos)
+        baixados = self.baixados()
+        antes = (self.ids_das_janelas(), len(self.cenario.pedidos()), baixados, navegador_real.renderizadores(self.pid))
+        try:
+            self.fazer(saida.acao)
+            visto = esperar(lambda: self.escapou(saida.proibido, antes), OLHAR)
+            # A page counts once its window's title has settled.
+            if not visto and PAGINA in saida.proibido and not esperar(lambda: not self.paginas_do_navegador(), ASSENTAR):
+                visto = self.paginas_do_navegador()
+            return visto
+        finally:
+            # Only what this way out downloaded.
+            for nome in self.baixados() - baixados:
+                os.remove(os.path.join(self.downloads, nome))
 
     def test_historico(self):
         for modo, argumentos in self.MODOS.items():
