@@ -5,6 +5,7 @@
 #include "configuracao.h"
 #include "perfil_publico.h"
 #include "preferencias.h"
+#include "pc_de_teste.h"
 #include "sistema_falso.h"
 
 namespace {
@@ -14,24 +15,14 @@ using Chamadas = std::vector<std::vector<std::string>>;
 const std::string kSemNavegador =
     "Não achei o Microsoft Edge nem o Google Chrome neste computador.\n\n"
     "O Vestrano vai abrir no navegador padrão. Para usar a balança, instale o Google Chrome ou o Edge.";
-const std::string kEdge = "C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\msedge.exe";
-const std::string kPerfil = "C:\\Users\\Ana Maria\\AppData\\Local\\Vestrano\\navegador-totem";
+const std::string& kEdge = kEdgeDoPc;
+const std::string& kPerfil = kPerfilDoPc;
 
 std::string origem() { return "https://" + std::string(configuracao::dominio); }
 
 class LancadorTeste : public testing::Test {
  protected:
-  void SetUp() override {
-    mundo = SistemaFalso{};
-    mundo.ambiente = {{"ProgramFiles(x86)", "C:\\Program Files (x86)"},
-                      {"LOCALAPPDATA", "C:\\Users\\Ana Maria\\AppData\\Local"}};
-    mundo.caminhos[kEdge] = TipoCaminho::arquivo;
-    // A profile made public by an earlier start: the profile's own steps
-    // are perfil_publico_test's.
-    mundo.caminhos[kPerfil + "\\Vestrano-publico"] = TipoCaminho::arquivo;
-    mundo.arquivos[kPerfil + "\\Default\\Preferences"] = mesclar("", valoresDe(ArquivoDoPerfil::preferencias)).texto;
-    mundo.arquivos[kPerfil + "\\Local State"] = mesclar("", valoresDe(ArquivoDoPerfil::estadoLocal)).texto;
-  }
+  void SetUp() override { prepararPcComEdge(mundo); }
   std::vector<std::string> iniciarEdge(std::vector<std::string> argumentos) {
     std::vector<std::string> r = {"iniciar", kEdge};
     r.insert(r.end(), argumentos.begin(), argumentos.end());

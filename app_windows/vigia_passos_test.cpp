@@ -4,8 +4,7 @@
 
 #include <algorithm>
 
-#include "perfil_publico.h"
-#include "preferencias.h"
+#include "pc_de_teste.h"
 #include "sistema_falso.h"
 #include "sistema_vigia_falso.h"
 #include "vigia_teste.h"
@@ -15,8 +14,8 @@ namespace {
 using Chamada = std::vector<std::string>;
 using Chamadas = std::vector<Chamada>;
 
-const std::string kEdge = "C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\msedge.exe";
-const std::string kPerfil = "C:\\Users\\Ana Maria\\AppData\\Local\\Vestrano\\navegador-totem";
+const std::string& kEdge = kEdgeDoPc;
+const std::string& kPerfil = kPerfilDoPc;
 const std::string kVigia = "C:\\Program Files\\Vestrano\\Vestrano-Vigia.exe";
 constexpr double kPrazo = kPrazoNavegador / 1000.0;
 
@@ -29,14 +28,7 @@ bool fez(const Chamadas& chamadas, const Chamada& c) {
 class PassosDoVigia : public testing::Test {
  protected:
   void SetUp() override {
-    SistemaFalso& pc = sistemaFalso();
-    pc = SistemaFalso{};
-    pc.ambiente = {{"ProgramFiles(x86)", "C:\\Program Files (x86)"},
-                   {"LOCALAPPDATA", "C:\\Users\\Ana Maria\\AppData\\Local"}};
-    pc.caminhos[kEdge] = TipoCaminho::arquivo;
-    pc.caminhos[kPerfil + "\\Vestrano-publico"] = TipoCaminho::arquivo;
-    pc.arquivos[kPerfil + "\\Default\\Preferences"] = mesclar("", valoresDe(ArquivoDoPerfil::preferencias)).texto;
-    pc.arquivos[kPerfil + "\\Local State"] = mesclar("", valoresDe(ArquivoDoPerfil::estadoLocal)).texto;
+    prepararPcComEdge(sistemaFalso());
     mundo = VigiaFalso{};
     mundo.pacote = pacote("totem", "totem loja-12");
     e = estadoInicial("totem", {"totem", "loja-12"}, false, mundo.pacote, kVigia, {});
