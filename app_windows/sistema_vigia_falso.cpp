@@ -9,9 +9,16 @@ void chamar(std::vector<std::string> chamada) { vigiaFalso().chamadas.push_back(
 std::string id(unsigned long processo) { return std::to_string(processo); }
 
 // Moves the clock to `ate`, applying each moment on the way; a stop or the
-// session's end met there ends it early (the clock at that moment).
+// session's end met there ends it early (the clock at that moment). Once
+// come, either stays, as on Windows: every later pause ends with it, at
+// once there; here the clock still moves, so that a step that pauses on
+// regardless ends, late, rather than spinning a test forever.
 Acontecimento avancar(double ate) {
   VigiaFalso& m = vigiaFalso();
+  if (m.vindo != Acontecimento::tempo) {
+    m.agora = std::max(m.agora, ate);
+    return m.vindo;
+  }
   for (;;) {
     auto proximo = std::min_element(m.momentos.begin(), m.momentos.end(),
                                     [](const auto& a, const auto& b) { return a.em < b.em; });
@@ -20,7 +27,7 @@ Acontecimento avancar(double ate) {
     m.momentos.erase(proximo);
     m.agora = std::max(m.agora, momento.em);
     if (momento.mudanca) momento.mudanca(m);
-    if (momento.acontecimento != Acontecimento::tempo) return momento.acontecimento;
+    if (momento.acontecimento != Acontecimento::tempo) return m.vindo = momento.acontecimento;
   }
   m.agora = std::max(m.agora, ate);
   return Acontecimento::tempo;

@@ -26,6 +26,7 @@ struct VigiaFalso {
     Acontecimento acontecimento = Acontecimento::tempo;
   };
   std::vector<Momento> momentos;
+  Acontecimento vindo = Acontecimento::tempo;  // the stop or the session's end, once come
   std::map<std::string, unsigned long> perfis;  // a profile folder: the browser that runs on it
   std::set<unsigned long> comJanela;            // processes with a visible window
   std::set<unsigned long> terminados;           // processes that ended (any other runs)

@@ -10,15 +10,16 @@
 namespace {
 
 // Polls `pronto` every `passo` ms until it holds (true) or `segundos` have
-// passed (false); a session that ends meanwhile ends the wait too, with
-// `fimDaSessao` set.
+// passed (false). A session that ends meanwhile ends the wait too (false,
+// `fimDaSessao` set when given): its pauses would no longer pause, and a
+// logoff is never held up.
 bool aguardarQue(double segundos, unsigned passo, const std::function<bool()>& pronto, bool* fimDaSessao = nullptr) {
   const double ate = segundosAgora() + segundos;
   for (;;) {
     if (pronto()) return true;
     if (segundosAgora() >= ate) return false;
-    if (pausa(passo) == Acontecimento::fimDaSessao && fimDaSessao) {
-      *fimDaSessao = true;
+    if (pausa(passo) == Acontecimento::fimDaSessao) {
+      if (fimDaSessao) *fimDaSessao = true;
       return false;
     }
   }
@@ -199,9 +200,12 @@ Fato passarAVez(const Decisao& d, const EstadoDoVigia& e) {
       iniciarSeguido(e.caminho, d.entregar, seguido).empty() && passouAVez(seguido, d.sucessor, fimDaSessao);
   largar(seguido);
   if (fimDaSessao) return fato(Ocorrido::fimDaSessao);
+  const bool retomou = !assumiu && tornarSeOVigia(e.modo, true);
+  // The session may have ended while the names were being taken back.
+  if (pausa(0) == Acontecimento::fimDaSessao) return fato(Ocorrido::fimDaSessao);
   Fato f = fato(Ocorrido::passagem);
   f.assumiu = assumiu;
-  f.retomou = !assumiu && tornarSeOVigia(e.modo, true);
+  f.retomou = retomou;
   return f;
 }
 

@@ -193,17 +193,24 @@ TEST_F(PassosDoVigia, APassagemDizComoAcabou) {
     const char* nome;
     double assumeEm;  // negative: never
     bool termina;     // it ends at once, with status 1
+    bool nomesLivres;  // this watchman gets its names back at once
     double fimDaSessaoEm;  // negative: none
     Ocorrido o;
     bool assumiu, retomou;
+    double duracaoMaxima;  // of the step, in seconds
   } casos[] = {
-      {"taken over", 1, false, -1, Ocorrido::passagem, true, false},
-      {"the successor failed: names taken back", -1, true, -1, Ocorrido::passagem, false, true},
-      // Nothing to guard: the names are not taken back.
-      {"the session ends meanwhile", -1, false, 2, Ocorrido::fimDaSessao, false, false},
+      {"taken over", 1, false, true, -1, Ocorrido::passagem, true, false, 1 + kFirmeza + 1},
+      {"the successor failed: names taken back", -1, true, true, -1, Ocorrido::passagem, false, true, 1},
+      {"the successor failed: names held by another", -1, true, false, -1, Ocorrido::passagem, false, false,
+       kPassagem + 1},
+      // Nothing to guard: the names are not taken back, and the logoff is not held up.
+      {"the session ends meanwhile", -1, false, true, 2, Ocorrido::fimDaSessao, false, false, 3},
+      {"the session ends while the names are taken back", -1, true, false, 0.5, Ocorrido::fimDaSessao, false, false,
+       1},
   };
   for (const auto& c : casos) {
     SetUp();
+    mundo.nomesLivres = c.nomesLivres;
     mundo.sucessorAssumeEm = c.assumeEm;
     mundo.sucessorTermina = c.termina;
     mundo.statusDoSucessor = 1;
@@ -214,13 +221,15 @@ TEST_F(PassosDoVigia, APassagemDizComoAcabou) {
     d.passo = Passo::passarAVez;
     d.sucessor = "totem";
     d.entregar = {"reiniciado", "totem", "loja-12"};
+    const double antes = mundo.agora;
     const Fato f = executar(d, e, acompanhado);
+    EXPECT_LE(mundo.agora - antes, c.duracaoMaxima) << c.nome;
     EXPECT_EQ(f.o, c.o) << c.nome;
     EXPECT_EQ(f.assumiu, c.assumiu) << c.nome;
     EXPECT_EQ(f.retomou, c.retomou) << c.nome;
     EXPECT_EQ(mundo.chamadas[0], Chamada{"liberar"}) << c.nome;
     EXPECT_EQ(mundo.chamadas[1], (Chamada{"sucessor", kVigia, "reiniciado", "totem", "loja-12"})) << c.nome;
-    EXPECT_EQ(fez(mundo.chamadas, {"tomar", "totem"}), c.retomou) << c.nome;
+    EXPECT_EQ(fez(mundo.chamadas, {"tomar", "totem"}), c.termina) << c.nome;
   }
 }
 
