@@ -60,6 +60,8 @@ struct Pacote {
   bool tela = true;   // false only when it says "0"
   bool temRenovar = false;
   std::string renovar;  // the daily renewal's time, as written
+  bool temOcioso = false;
+  std::string ocioso;  // the minutes without input before a fresh start after a customer, as written
 };
 Pacote lerPacote();
 

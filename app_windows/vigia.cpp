@@ -136,6 +136,16 @@ int horaDeRenovar(const Pacote& pacote) {
   return hora == -2 ? kRenovarPadrao : hora;
 }
 
+int minutosSemCliente(const Pacote& pacote) {
+  if (!pacote.instalado || !pacote.temOcioso) return kOciosoPadrao;
+  const std::string t = minusculas(aparar(pacote.ocioso));
+  if (t == "nunca") return 0;
+  // A day at most: more is no customer's.
+  if (t.empty() || t.size() > 4 || t.find_first_not_of("0123456789") != std::string::npos) return kOciosoPadrao;
+  const int minutos = std::stoi(t);
+  return minutos <= 24 * 60 ? minutos : kOciosoPadrao;
+}
+
 bool renovarIlegivel(const Pacote& pacote) {
   return pacote.instalado && pacote.temRenovar && lerRenovar(pacote.renovar) == -2;
 }
@@ -250,6 +260,10 @@ Evento eventoDeRenovacaoDiaria(int hora) {
   char texto[48];
   std::snprintf(texto, sizeof texto, "marcada para as %02d:%02d", hora / 60, hora % 60);
   return evento(kEventoRenovado, {"renovação diária", texto});
+}
+
+Evento eventoDepoisDoCliente(int minutos) {
+  return evento(kEventoRenovado, {"depois de um cliente", "sem uso há " + std::to_string(minutos) + " min"});
 }
 
 Evento eventoDeFechamento(double duracao) { return evento(kEventoFechado, {segundos(duracao)}); }

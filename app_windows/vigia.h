@@ -129,6 +129,14 @@ bool momentoQuieto(double agora, double ultimaEntrada);
 // value that is no time: kRenovarPadrao.
 constexpr int kRenovarPadrao = 3 * 60 + 30;
 int horaDeRenovar(const Pacote& pacote);
+// The minutes without input after which a kiosk that someone used is
+// started afresh for the next customer: the package's Ocioso (a whole
+// number, white space around it ignored); 0 for never ("0", "nunca" in any
+// case); without a package or a value, or a value of neither form,
+// kOciosoPadrao (what Windows' own kiosk waits).
+constexpr int kOciosoPadrao = 5;
+int minutosSemCliente(const Pacote& pacote);
+
 // Whether the package holds a Renovar that is neither a time nor never: it
 // then renews at kRenovarPadrao, which is said.
 bool renovarIlegivel(const Pacote& pacote);
@@ -233,6 +241,7 @@ Evento eventoDeNovosArgumentos(const std::string& argumentos);
 Evento eventoDeQuedasNaHora(int quedas);
 Evento eventoDePerfilNaoPublico(const std::string& perfil, const std::string& erro);
 Evento eventoDeRenovarIlegivel(const std::string& valor);
+Evento eventoDepoisDoCliente(int minutos);
 Evento eventoSemRenderizadores(const std::string& navegador, unsigned long processo);
 // Closes to start the kiosk afresh for `motivo` that left it up `vezes` in a row.
 Evento eventoDeFechamentoSemEfeito(const std::string& motivo, unsigned long processo, int vezes);

@@ -61,7 +61,9 @@ Decisao renovar(EstadoDoVigia& e, Decisao d, const char* motivo) {
 // The kiosk is followed on; once nobody uses the PC, it is closed and
 // started afresh when its page is of older arguments, when a browser update
 // waits beside it (the browser swaps it in as it ends; one that it did not
-// swap is not tried again), or when the day's renewal is due.
+// swap is not tried again), or when the day's renewal is due. And once
+// someone used it since it came up and then nobody for Ocioso minutes: the
+// next customer finds the start page, whatever the last one left.
 Decisao seguirNoAr(EstadoDoVigia& e, const Fato& f, Decisao d) {
   const Leitura& l = f.leitura;
   e.atualizacaoLida = l.atualizacao;
@@ -72,20 +74,28 @@ Decisao seguirNoAr(EstadoDoVigia& e, const Fato& f, Decisao d) {
     e.renovarDito = e.pacote.renovar;
     d.registros.push_back(eventoDeRenovarIlegivel(e.pacote.renovar));
   }
-  if (!momentoQuieto(f.agora, f.ultimaEntrada)) return d;
+  const int minutos = minutosSemCliente(e.pacote);
+  const bool clienteSaiu = minutos > 0 && f.ultimaEntrada > e.noArDesde &&
+                           f.agora - f.ultimaEntrada >= minutos * kMinutoSemCliente;
+  const bool quieto = momentoQuieto(f.agora, f.ultimaEntrada);
+  if (!quieto && !clienteSaiu) return d;
   // Closes that kept leaving the kiosk up (a browser that cannot be ended)
   // are not tried at every look: it stays as it is until it starts afresh
   // another way (a fall, a person's close).
   if (e.fechamentosSemEfeito >= kFechamentosSemEfeito) return d;
-  if (e.paginaAntiga) return renovar(e, d, "argumentos novos");
-  if (atualizar) {
+  if (quieto && e.paginaAntiga) return renovar(e, d, "argumentos novos");
+  if (quieto && atualizar) {
     e.atualizacaoFeita = l.atualizacao;
     d.registros.push_back(eventoDeAtualizacao(l.versaoDoNavegador, l.atualizacao.versao));
     return renovar(e, d, "uma atualização do navegador");
   }
-  if (renovacaoDevida(hora, f.relogio, e.renovadoEm)) {
+  if (quieto && renovacaoDevida(hora, f.relogio, e.renovadoEm)) {
     d.registros.push_back(eventoDeRenovacaoDiaria(hora));
     return renovar(e, d, "renovação diária");
+  }
+  if (clienteSaiu) {
+    d.registros.push_back(eventoDepoisDoCliente(minutos));
+    return renovar(e, d, "depois de um cliente");
   }
   return d;
 }
@@ -270,7 +280,7 @@ Decisao perfilVisto(EstadoDoVigia& e, const Fato& f) {
     d.registros.push_back(eventoDeFechamentoSemEfeito(e.motivoDoFechamento, f.processo, e.fechamentosSemEfeito));
   e.motivoDoFechamento.clear();
   e.renovadoEm = renovadoAoAbrir(horaDeRenovar(e.pacote), f.relogio, e.renovadoEm);
-  e.inicio = e.seguidoDesde = f.agora;
+  e.inicio = e.seguidoDesde = e.noArDesde = f.agora;
   e.processo = f.processo;
   e.navegador = f.lancamento.navegador;
   e.ultimoErro = 0;
@@ -396,6 +406,7 @@ Decisao decidir(EstadoDoVigia& e, const Fato& f) {
       return procurado(e, f, {});
     case Ocorrido::janelaMostrada: {
       e.quiosqueNoAr = true;
+      e.noArDesde = f.agora;
       Decisao d = passo(Passo::acompanhar);
       d.tela = tela(telaLigada(true, e.pacote));
       d.registros.push_back(

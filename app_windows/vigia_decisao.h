@@ -110,6 +110,7 @@ struct EstadoDoVigia {
   std::string renovarDito;             // the unreadable Renovar last said (2005), once per value
   std::string motivoDoFechamento;      // why the kiosk was just closed to start afresh; empty: it was not
   int fechamentosSemEfeito = 0;        // such closes in a row after which the kiosk was still up
+  double noArDesde = 0;                // when the kiosk up was first seen with its window: a customer's input comes after
   // The row of failures and the wait between starts.
   int espera = 0;
   int falhas = 0;

@@ -818,6 +818,78 @@ TEST(DecisaoDoVigia, UmFechamentoQueNaoPegaNaoESeRepeteACadaOlhada) {
   EXPECT_EQ(s.e.fechamentosSemEfeito, 0);
 }
 
+TEST(DecisaoDoVigia, UmRecomecoDepoisDeCadaCliente) {
+  constexpr double kMinuto = kMinutoSemCliente;
+  const struct {
+    const char* nome;
+    const char* ocioso;     // the package's Ocioso; null: none (5 minutes)
+    double entradaAposJanela;  // when, after the first window, the last input came; negative: none since
+    double olhadaAposEntrada;  // when the look comes after that input (or after the window)
+    bool recomeca;
+  } casos[] = {
+      {"a customer, then 5 quiet minutes", nullptr, 30, 5 * kMinuto, true},
+      {"a customer, 4 quiet minutes", nullptr, 30, 4 * kMinuto + 50, false},
+      {"nobody touched it, an hour on", nullptr, -1, 60 * kMinuto, false},
+      {"Ocioso 1", "1", 30, kMinuto, true},
+      {"Ocioso 0", "0", 30, 600 * kMinuto, false},
+      {"Ocioso nunca", "nunca", 30, 600 * kMinuto, false},
+      // Before the kiosk's window: the person who started it, not a customer.
+      {"input before the window", nullptr, -0.5, 60 * kMinuto, false},
+  };
+  for (const auto& c : casos) {
+    Pacote p = pacote("totem", "totem loja-12");
+    p.temOcioso = c.ocioso != nullptr;
+    p.ocioso = c.ocioso ? c.ocioso : "";
+    Roteiro r(p);
+    r.dar(Ocorrido::inicio);
+    r.dar(r.aberto(Desfecho::iniciado, 42));
+    r.agora += 1;
+    r.dar(Ocorrido::janelaMostrada);
+    const double janela = r.agora;
+    if (c.entradaAposJanela > 0 || c.entradaAposJanela < -0.1) r.entrada = janela + c.entradaAposJanela;
+    r.agora = (c.entradaAposJanela >= 0 ? r.entrada : janela) + c.olhadaAposEntrada;
+    const Decisao d = r.dar(r.olhada(p));
+    EXPECT_EQ(d.passo, c.recomeca ? Passo::abrir : Passo::acompanhar) << c.nome;
+    EXPECT_EQ(d.fechar, c.recomeca) << c.nome;
+    if (c.recomeca) {
+      ASSERT_EQ(ids(d), Ids{kEventoRenovado}) << c.nome;
+      EXPECT_EQ(d.registros[0].textos[0], "depois de um cliente") << c.nome;
+    } else {
+      EXPECT_EQ(ids(d), Ids{}) << c.nome;
+    }
+  }
+}
+
+TEST(DecisaoDoVigia, NuncaDuasVezesParaOMesmoCliente) {
+  // A customer, 5 quiet minutes: one fresh start. The next kiosk, which
+  // nobody touches for an hour, stays; someone who keeps using it is never
+  // cut; once they go, one more.
+  Roteiro r;
+  r.noAr();
+  r.agora += 60;
+  r.entrada = r.agora;
+  r.agora += 5 * kMinutoSemCliente;
+  ASSERT_EQ(r.dar(r.olhada(r.e.pacote)).passo, Passo::abrir);
+  r.dar(r.noPerfil(0));
+  r.dar(r.aberto(Desfecho::iniciado, 43));
+  r.agora += 2;
+  r.dar(Ocorrido::janelaMostrada);
+  for (int i = 0; i < 360; ++i) {
+    r.agora += 10;
+    ASSERT_EQ(r.dar(r.olhada(r.e.pacote)).passo, Passo::acompanhar) << i;
+  }
+  // In use: input at every look, for an hour.
+  for (int i = 0; i < 360; ++i) {
+    r.agora += 10;
+    r.entrada = r.agora - 1;
+    ASSERT_EQ(r.dar(r.olhada(r.e.pacote)).passo, Passo::acompanhar) << i;
+  }
+  r.agora += 5 * kMinutoSemCliente;
+  const Decisao d = r.dar(r.olhada(r.e.pacote));
+  EXPECT_EQ(d.passo, Passo::abrir);
+  EXPECT_EQ(ids(d), Ids{kEventoRenovado});
+}
+
 TEST(DecisaoDoVigia, ARenovacaoDiaria) {
   constexpr long long kDia = 160000;
   const auto em = [](long long dia, int h, int m) { return Relogio{dia, h * 60 + m}; };

@@ -37,6 +37,13 @@ constexpr double kPassagemMaxima = 60;
 #endif
 constexpr double kOciosoParaReabrir = VESTRANO_VIGIA_OCIOSO_MS / 1000.0;
 
+// A minute of the package's Ocioso (the fresh start after a customer):
+// shortened by the tests' short build.
+#ifndef VESTRANO_VIGIA_MINUTO_MS
+#define VESTRANO_VIGIA_MINUTO_MS 60000
+#endif
+constexpr double kMinutoSemCliente = VESTRANO_VIGIA_MINUTO_MS / 1000.0;
+
 // A removal is acted on once it has lasted this long: a fleet that
 // supersedes a package uninstalls it and installs the next in two runs of
 // the installer, and between them there is neither file nor key.

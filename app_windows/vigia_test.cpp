@@ -251,6 +251,27 @@ TEST(Vigia, AHoraDeRenovarComoSeDigita) {
   }
 }
 
+TEST(Vigia, OsMinutosSemClienteComoSeDigita) {
+  const struct {
+    const char* ocioso;  // null: no value
+    int minutos;         // 0: never
+  } casos[] = {
+      {nullptr, kOciosoPadrao}, {"5", 5}, {"1", 1}, {" 12 ", 12}, {"30\r\n", 30}, {"1440", 1440}, {"0", 0},
+      {"00", 0}, {"nunca", 0}, {"NUNCA", 0}, {" Nunca ", 0},
+      // What is no whole number of minutes stays the default.
+      {"", kOciosoPadrao}, {"-1", kOciosoPadrao}, {"2.5", kOciosoPadrao}, {"5 min", kOciosoPadrao},
+      {"1441", kOciosoPadrao}, {"99999999999999999999", kOciosoPadrao}, {"cinco", kOciosoPadrao},
+  };
+  for (const auto& c : casos) {
+    Pacote p;
+    p.instalado = true;
+    p.temOcioso = c.ocioso != nullptr;
+    p.ocioso = c.ocioso ? c.ocioso : "";
+    EXPECT_EQ(minutosSemCliente(p), c.minutos) << (c.ocioso ? c.ocioso : "(none)");
+  }
+  EXPECT_EQ(minutosSemCliente(Pacote{}), kOciosoPadrao);
+}
+
 TEST(Vigia, OMomentoQuietoEDoisMinutosSemNinguem) {
   const struct {
     double agora, entrada;

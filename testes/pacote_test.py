@@ -270,9 +270,10 @@ class Pacotes(unittest.TestCase):
 
     def test_vigia_por_padrao_e_vigia_0(self):
         # By default the shortcuts start the watchman, and the Start menu can stop it;
-        # the watchman keeps the screen on and renews the kiosk at 03:30.
+        # the watchman keeps the screen on, renews the kiosk at 03:30 and
+        # starts it afresh 5 minutes after a customer.
         self.assertEqual(msiexec('/i %s /qn ARGUMENTOS="totem loja-12"' % self.pacote("totem")), 0)
-        for nome, valor in (("Vigia", "1"), ("Tela", "1"), ("Renovar", "03:30")):
+        for nome, valor in (("Vigia", "1"), ("Tela", "1"), ("Renovar", "03:30"), ("Ocioso", "5")):
             self.assertEqual(do_pacote(nome), ("REG_SZ", valor), nome)
         self.assertEqual(ler(unix(VIGIA)), ler(os.path.join(self.release, "totem", "Vestrano-Vigia.exe")))
         for arquivo in self.atalhos():
@@ -291,11 +292,12 @@ class Pacotes(unittest.TestCase):
         self.assertIsNone(self.atalho_parar())
 
     def test_o_que_o_pc_recebeu_fica_ate_ser_mudado(self):
-        # AO_ENTRAR, VIGIA, TELA and RENOVAR are the PC's: kept across
+        # AO_ENTRAR, VIGIA, TELA, RENOVAR and OCIOSO are the PC's: kept across
         # editions and versions, up or down, when not given again;
         # ARGUMENTOS is the edition's.
         passos = [
-            ('/i %s /qn AO_ENTRAR=0 VIGIA=0 TELA=0 RENOVAR=05:15 ARGUMENTOS="totem loja-12"' % self.pacote("totem"),
+            ('/i %s /qn AO_ENTRAR=0 VIGIA=0 TELA=0 RENOVAR=05:15 OCIOSO=2 ARGUMENTOS="totem loja-12"'
+             % self.pacote("totem"),
              "totem loja-12", "totem", N),
             ("/i %s /qn" % self.pacote("balanca"), "", "balanca", N),  # another edition, nothing repeated
             ("/i %s /qn" % self.pacote("totem", N1), "", "totem", N1),  # back, and a newer version
@@ -310,17 +312,19 @@ class Pacotes(unittest.TestCase):
                 self.assertIsNone(entrada, "a Startup shortcut although AO_ENTRAR=0")
                 self.assertEqual(atalho(menu), (INSTALADO, argumentos))
                 self.assertIsNone(self.atalho_parar())
-                for nome, valor in (("Vigia", "0"), ("Tela", "0"), ("Renovar", "05:15")):  # what the watchman reads
+                # What the watchman reads.
+                for nome, valor in (("Vigia", "0"), ("Tela", "0"), ("Renovar", "05:15"), ("Ocioso", "2")):
                     self.assertEqual(do_pacote(nome), ("REG_SZ", valor), nome)
-        # Given again, the new value wins; RENOVAR=nunca, not given again, is kept.
+        # Given again, the new value wins; RENOVAR=nunca and OCIOSO=0, not
+        # given again, are kept.
         self.desinstalar_tudo()
-        self.assertEqual(msiexec("/i %s /qn AO_ENTRAR=0 VIGIA=0 TELA=0 RENOVAR=nunca" % self.pacote("totem")), 0)
-        self.assertEqual(do_pacote("Renovar"), ("REG_SZ", "nunca"))
+        self.assertEqual(msiexec("/i %s /qn AO_ENTRAR=0 VIGIA=0 TELA=0 RENOVAR=nunca OCIOSO=0" % self.pacote("totem")), 0)
+        self.assertEqual((do_pacote("Renovar"), do_pacote("Ocioso")), (("REG_SZ", "nunca"), ("REG_SZ", "0")))
         self.assertEqual(msiexec("/i %s /qn AO_ENTRAR=1 VIGIA=1 TELA=1" % self.pacote("totem", N1)), 0)
         for arquivo in self.atalhos():
             self.assertEqual(atalho(arquivo), (VIGIA, ""))
         self.assertIsNotNone(self.atalho_parar())
-        for nome, valor in (("Vigia", "1"), ("Tela", "1"), ("Renovar", "nunca")):
+        for nome, valor in (("Vigia", "1"), ("Tela", "1"), ("Renovar", "nunca"), ("Ocioso", "0")):
             self.assertEqual(do_pacote(nome), ("REG_SZ", valor), nome)
 
     def test_ao_entrar_0_sem_atalho_de_inicializacao(self):
@@ -423,8 +427,8 @@ class Pacotes(unittest.TestCase):
         for nome in ("ARGUMENTOS", "AO_ENTRAR", "VIGIA", "TELA", "RENOVAR"):
             self.assertNotIn(nome, propriedades)
         acoes = {l[0]: (l[2], l[3]) for l in tabela(msi, "CustomAction")}
-        self.assertEqual((acoes["VigiaPadrao"], acoes["TelaPadrao"], acoes["RenovarPadrao"]),
-                         (("VIGIA", "1"), ("TELA", "1"), ("RENOVAR", "03:30")))
+        self.assertEqual((acoes["VigiaPadrao"], acoes["TelaPadrao"], acoes["RenovarPadrao"], acoes["OciosoPadrao"]),
+                         (("VIGIA", "1"), ("TELA", "1"), ("RENOVAR", "03:30"), ("OCIOSO", "5")))
         diretorios = {linha[0]: linha[1:] for linha in tabela(msi, "Directory")}
         self.assertEqual(diretorios["PASTAVESTRANO"], ["ProgramFiles64Folder", "Vestrano"])
         self.assertEqual({linha[0]: linha[1] for linha in tabela(msi, "Shortcut")},
@@ -445,7 +449,7 @@ class Pacotes(unittest.TestCase):
             execucao = {l[0]: int(l[2]) for l in tabela(msi, "InstallExecuteSequence")}
             arquivos = {l[0]: l for l in tabela(msi, "File")}
             with self.subTest(versao=versao, modo=modo, regra="secure properties"):
-                publicas = {"ARGUMENTOS", "AO_ENTRAR", "VIGIA", "TELA", "RENOVAR"} | {
+                publicas = {"ARGUMENTOS", "AO_ENTRAR", "VIGIA", "TELA", "RENOVAR", "OCIOSO"} | {
                     l[0] for l in tabela(msi, "AppSearch")} | {
                     l[6] for l in tabela(msi, "Upgrade")}
                 self.assertLessEqual(publicas, set(propriedades["SecureCustomProperties"].split(";")))
@@ -462,7 +466,8 @@ class Pacotes(unittest.TestCase):
                 for antes, depois in (("AppSearch", "ManterArgumentos"), ("AppSearch", "ManterVigia"),
                                       ("ManterVigia", "VigiaPadrao"), ("AppSearch", "ManterTela"),
                                       ("ManterTela", "TelaPadrao"), ("AppSearch", "ManterRenovar"),
-                                      ("ManterRenovar", "RenovarPadrao"), ("AppSearch", "ManterAoEntrar"),
+                                      ("ManterRenovar", "RenovarPadrao"), ("AppSearch", "ManterOcioso"),
+                                      ("ManterOcioso", "OciosoPadrao"), ("AppSearch", "ManterAoEntrar"),
                                       ("ManterAoEntrar", "SemAtalhoDeEntrada")):
                     for sequencia in (ui, execucao):
                         self.assertLess(sequencia[antes], sequencia[depois], (antes, depois))

@@ -326,14 +326,14 @@ class Entrada:
 
     def __init__(self):
         self.fim = threading.Event()
+        self.movimentos = 0
         self.linha = threading.Thread(target=self.mover, daemon=True)
         self.linha.start()
 
     def mover(self):
-        n = 0
         while not self.fim.wait(0.5):
-            n += 1
-            subprocess.run(["xdotool", "mousemove", str(500 + n % 2 * 20), "380"], capture_output=True)
+            subprocess.run(["xdotool", "mousemove", str(500 + self.movimentos % 2 * 20), "380"], capture_output=True)
+            self.movimentos += 1
 
     def parar(self):
         self.fim.set()

@@ -108,7 +108,9 @@ Pacote lerPacote() {
   const ValorRegistro vigia = lerRegistroDaMaquina(kChaveDoPacote, "Vigia");
   const ValorRegistro tela = lerRegistroDaMaquina(kChaveDoPacote, "Tela");
   const ValorRegistro renovar = lerRegistroDaMaquina(kChaveDoPacote, "Renovar");
-  pacote.legivel = !edicao.falhou && !argumentos.falhou && !vigia.falhou && !tela.falhou && !renovar.falhou;
+  const ValorRegistro ocioso = lerRegistroDaMaquina(kChaveDoPacote, "Ocioso");
+  pacote.legivel =
+      !edicao.falhou && !argumentos.falhou && !vigia.falhou && !tela.falhou && !renovar.falhou && !ocioso.falhou;
   if (!edicao.existe || edicao.texto.empty()) return pacote;
   pacote.instalado = true;
   pacote.edicao = edicao.texto;
@@ -118,6 +120,8 @@ Pacote lerPacote() {
   pacote.tela = tela.texto != "0";
   pacote.temRenovar = renovar.existe;
   pacote.renovar = renovar.texto;
+  pacote.temOcioso = ocioso.existe;
+  pacote.ocioso = ocioso.texto;
   return pacote;
 }
 
