@@ -497,7 +497,7 @@ class Pacotes(unittest.TestCase):
                 self.assertEqual(lidos, {propriedade: ("2", chave, nome, "18") for propriedade, nome in (
                     ("ARGUMENTOS_INSTALADOS", "Argumentos"), ("EDICAO_INSTALADA", "Edicao"),
                     ("VIGIA_INSTALADA", "Vigia"), ("TELA_INSTALADA", "Tela"), ("RENOVAR_INSTALADA", "Renovar"),
-                    ("ENTRADA_INSTALADA", "AtalhoEntrada"), ("ENTRADA_VIGIA_INSTALADA", "AtalhoEntradaVigia"))})
+                    ("OCIOSO_INSTALADA", "Ocioso"), ("ENTRADA_INSTALADA", "AtalhoEntrada"), ("ENTRADA_VIGIA_INSTALADA", "AtalhoEntradaVigia"))})
                 escritos = {l[3] for l in registro if l[2] == chave}
                 self.assertLessEqual({nome for _, _, nome, _ in lidos.values()}, escritos)
             with self.subTest(versao=versao, modo=modo, regra="registry roots"):
