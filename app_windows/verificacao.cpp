@@ -140,6 +140,14 @@ Resultado conferirAtalhoDeixadoDeFora(std::string_view nome, std::string_view ar
   return {true, texto + "nenhum, como pedido (" + std::string(pedido) + ")"};
 }
 
+Resultado conferirSemAtalhoParaParar(std::string_view arquivo, const Atalho& lido) {
+  const std::string texto = "atalho para parar (" + std::string(arquivo) + "): ";
+  if (lido.existe)
+    return {false, texto + "\"" + lido.alvo + "\" " + lido.argumentos +
+                       "; um cliente que chegue ao menu Iniciar para o quiosque por ele: apague-o"};
+  return {true, texto + "nenhum: o quiosque não se para pelo menu Iniciar"};
+}
+
 Resultado conferirFonteDeEventos(bool chaveExiste, const ValorRegistro& arquivo, std::string_view expandido,
                                  const NumeroRegistro& tipos, std::string_view vigia) {
   const std::string texto = "fonte de eventos \"" + std::string(kFonteDeEventos) + "\": ";

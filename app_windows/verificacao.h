@@ -103,6 +103,11 @@ Resultado conferirAtalho(std::string_view nome, std::string_view arquivo, const 
 Resultado conferirAtalhoDeixadoDeFora(std::string_view nome, std::string_view arquivo, const Atalho& lido,
                                       std::string_view pedido);
 
+// A shortcut that stops the watchman: none should exist, as a customer
+// who reached the Start menu would tap it (an older package's, or one made
+// by hand). Store IT runs "Vestrano-Vigia.exe parar" instead.
+Resultado conferirSemAtalhoParaParar(std::string_view arquivo, const Atalho& lido);
+
 // The event source that the package registers, read on the PC: whether
 // its key exists, its EventMessageFile as written and expanded, and its
 // TypesSupported. It holds when one of the files named (';' separates

@@ -23,6 +23,7 @@ namespace {
 // The package's UpgradeCode (instalador/vestrano.wxs): every edition and version.
 constexpr char kUpgradeCode[] = "{2BE1AF8A-EDA2-4432-9A9D-2560331418E0}";
 constexpr char kAtalho[] = "Vestrano Autoatendimento.lnk";
+// What earlier packages put in the Start menu.
 constexpr char kAtalhoParar[] = "Parar o Vestrano Autoatendimento.lnk";
 constexpr char kRecursoAoEntrar[] = "AoEntrar";
 // A cold Edge on a slow PC takes its time to show its window; the watchman
@@ -157,10 +158,8 @@ int verificar(bool abrir) {
   relatorio(semEntrada ? conferirAtalhoDeixadoDeFora("atalho de Inicializar", inicializar + kAtalho, entrada.atalho,
                                                      "AO_ENTRAR=0")
                        : conferirAtalho("atalho de Inicializar", inicializar + kAtalho, entrada.atalho, alvo, argumentos));
+  relatorio(conferirSemAtalhoParaParar(menu + kAtalhoParar, lerAtalho(menu + kAtalhoParar).atalho));
   const bool comVigia = vigia != "0";
-  if (comVigia)
-    relatorio(conferirAtalho("atalho para parar", menu + kAtalhoParar, lerAtalho(menu + kAtalhoParar).atalho,
-                             pasta + "Vestrano-Vigia.exe", "parar"));
 
   // What the launcher makes of those arguments, by its own reading: split
   // as its command line will be, behind a program's name.

@@ -77,6 +77,16 @@ void conferirLinhas(const std::vector<Linha>& casos) {
   }
 }
 
+TEST(Verificacao, NenhumAtalhoParaParar) {
+  const Resultado nenhum = conferirSemAtalhoParaParar("P.lnk", {false, "", ""});
+  EXPECT_TRUE(nenhum.ok);
+  EXPECT_EQ(nenhum.texto, "atalho para parar (P.lnk): nenhum: o quiosque não se para pelo menu Iniciar");
+  const Resultado ha = conferirSemAtalhoParaParar("P.lnk", {true, kVigia, "parar"});
+  EXPECT_FALSE(ha.ok);
+  EXPECT_EQ(ha.texto, std::string("atalho para parar (P.lnk): \"") + kVigia +
+                          "\" parar; um cliente que chegue ao menu Iniciar para o quiosque por ele: apague-o");
+}
+
 TEST(Verificacao, LinhaDoPacote) {
   const Produto totem = {"{A}", "Vestrano Autoatendimento (totem)", "1.0.0"};
   const Produto balanca = {"{B}", "Vestrano Autoatendimento (balanca)", "1.2.3"};

@@ -260,7 +260,7 @@ class Pacotes(unittest.TestCase):
         msi = os.path.join(self.release, os.path.basename(self.pacote("totem").replace("\\", "/")))
         self.assertEqual({linha[0]: linha[5] for linha in tabela(msi, "Shortcut")},
                          {"AtalhoMenu": "[ARGUMENTOS]", "AtalhoEntrada": "[ARGUMENTOS]", "AtalhoMenuVigia": "[ARGUMENTOS]",
-                          "AtalhoEntradaVigia": "[ARGUMENTOS]", "AtalhoParar": "parar"})
+                          "AtalhoEntradaVigia": "[ARGUMENTOS]"})
 
     def test_sem_argumentos_abre_a_pagina_da_edicao(self):
         self.assertEqual(msiexec("/i %s /qn VIGIA=0" % self.pacote("balanca")), 0)
@@ -269,7 +269,8 @@ class Pacotes(unittest.TestCase):
         self.assertEqual(self.iniciar_pelo_atalho(entrada)[-1], "https://%s/app?modo=balanca" % DOMINIO)
 
     def test_vigia_por_padrao_e_vigia_0(self):
-        # By default the shortcuts start the watchman, and the Start menu can stop it;
+        # By default the shortcuts start the watchman, and nothing in the
+        # Start menu stops it (a customer who reached the menu would);
         # the watchman keeps the screen on, renews the kiosk at 03:30 and
         # starts it afresh 5 minutes after a customer.
         self.assertEqual(msiexec('/i %s /qn ARGUMENTOS="totem loja-12"' % self.pacote("totem")), 0)
@@ -278,8 +279,8 @@ class Pacotes(unittest.TestCase):
         self.assertEqual(ler(unix(VIGIA)), ler(os.path.join(self.release, "totem", "Vestrano-Vigia.exe")))
         for arquivo in self.atalhos():
             self.assertEqual(atalho(arquivo), (VIGIA, "totem loja-12"))
-        self.assertEqual(atalho(self.atalho_parar()), (VIGIA, "parar"))
-        # VIGIA=0: the launcher, as before the watchman, and no stop shortcut.
+        self.assertIsNone(self.atalho_parar())
+        # VIGIA=0: the launcher, as before the watchman.
         self.desinstalar_tudo()
         self.assertEqual(msiexec('/i %s /qn VIGIA=0 ARGUMENTOS="totem loja-12"' % self.pacote("totem")), 0)
         for arquivo in self.atalhos():
@@ -323,7 +324,7 @@ class Pacotes(unittest.TestCase):
         self.assertEqual(msiexec("/i %s /qn AO_ENTRAR=1 VIGIA=1 TELA=1" % self.pacote("totem", N1)), 0)
         for arquivo in self.atalhos():
             self.assertEqual(atalho(arquivo), (VIGIA, ""))
-        self.assertIsNotNone(self.atalho_parar())
+        self.assertIsNone(self.atalho_parar())
         for nome, valor in (("Vigia", "1"), ("Tela", "1"), ("Renovar", "nunca"), ("Ocioso", "0")):
             self.assertEqual(do_pacote(nome), ("REG_SZ", valor), nome)
 
@@ -433,8 +434,7 @@ class Pacotes(unittest.TestCase):
         self.assertEqual(diretorios["PASTAVESTRANO"], ["ProgramFiles64Folder", "Vestrano"])
         self.assertEqual({linha[0]: linha[1] for linha in tabela(msi, "Shortcut")},
                          {"AtalhoMenu": "ProgramMenuFolder", "AtalhoEntrada": "StartupFolder",
-                          "AtalhoMenuVigia": "ProgramMenuFolder", "AtalhoEntradaVigia": "StartupFolder",
-                          "AtalhoParar": "ProgramMenuFolder"})
+                          "AtalhoMenuVigia": "ProgramMenuFolder", "AtalhoEntradaVigia": "StartupFolder"})
         resumo = subprocess.run(["msiinfo", "suminfo", msi], capture_output=True, check=True).stdout.decode()
         self.assertIn("Template: x64;1046", resumo)
 

@@ -169,7 +169,8 @@ class Verificacao(unittest.TestCase):
             "programa %s\\Vestrano-Autoatendimento.exe: versão 1.0.0.0" % PASTA,
             "programa %s\\Vestrano-Vigia.exe: versão 1.0.0.0" % PASTA,
             'ATALHO): "%s\\Vestrano-Vigia.exe" totem loja-12' % PASTA,
-            'Parar o Vestrano Autoatendimento.lnk): "%s\\Vestrano-Vigia.exe" parar' % PASTA,
+            # No shortcut stops the kiosk from the Start menu.
+            "Parar o Vestrano Autoatendimento.lnk): nenhum: o quiosque não se para pelo menu Iniciar",
             "página: https://loja-12.%s/totem, em quiosque" % DOMINIO,
             "navegador: " + EDGE,
             "tela: a janela cobre a tela",
@@ -199,7 +200,7 @@ class Verificacao(unittest.TestCase):
         self.assertTudoOk(status, linhas)
         texto = "\n".join(linhas)
         self.assertIn('%s): "%s\\Vestrano-Autoatendimento.exe" painel janela' % (ATALHO, PASTA), texto)
-        self.assertNotIn("atalho para parar", texto)
+        self.assertIn("Parar o Vestrano Autoatendimento.lnk): nenhum", texto)
         self.assertIn("página: https://%s/painel, em janela maximizada" % DOMINIO, texto)
         self.assertIn("tela: a janela cobre a área de trabalho", texto)
         self.assertIn("vigia: instalado sem vigia (VIGIA=0)", texto)
