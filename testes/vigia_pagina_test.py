@@ -119,32 +119,36 @@ class Renovacao(unittest.TestCase):
         # after someone used the kiosk.
         chave(Edicao=MODO, Argumentos="totem loja-12", Vigia="1", Ocioso="1")
         self.addCleanup(chave)
-        with self.subTest("a customer, then nobody"):
-            cena, vigia, navegador = self.iniciar()
-            entrada = Entrada()
-            self.addCleanup(entrada.parar)
-            self.assertTrue(esperar(lambda: entrada.movimentos >= 4, 20), "the pointer never moved")
-            entrada.parar()
-            renovado = cena.esperar_evento(1010, segundos=PRAZO_QUIETO)
-            self.assertEqual(renovado[1:], (4, ["depois de um cliente", "sem uso há 1 min"]), renovado)
-            self.assertTrue(cena.esperar_inicios(2, 30), "the kiosk did not come back")
-            self.assertFalse(vivo(navegador))
-            # Once for that customer: the next kiosk, untouched, stays.
-            self.assertFalse(esperar(lambda: len(cena.inicios()) > 2, PRAZO_QUIETO), cena.inicios())
-            self.assertTrue(vivo(vigia))
-            cena.fim()
-        with self.subTest("someone who goes on using it"):
-            cena, vigia, navegador = self.iniciar()
-            entrada = Entrada()
-            self.addCleanup(entrada.parar)
-            self.assertFalse(esperar(lambda: len(cena.inicios()) > 1 or not vivo(navegador), PRAZO_QUIETO),
-                             "the kiosk was started afresh under a person's hand")
-            entrada.parar()
-            cena.fim()
-        with self.subTest("nobody at all"):
-            cena, vigia, navegador = self.iniciar()
+        for caso in ("a customer, then nobody", "someone who goes on using it", "nobody at all"):
+            with self.subTest(caso):
+                cena, vigia, navegador = self.iniciar()
+                # One watchman a session: each case's ends with it, whatever its result.
+                try:
+                    self.recomeco(caso, cena, vigia, navegador)
+                finally:
+                    cena.fim()
+
+    def recomeco(self, caso, cena, vigia, navegador):
+        if caso == "nobody at all":
             self.assertFalse(esperar(lambda: len(cena.inicios()) > 1, PRAZO_QUIETO), cena.inicios())
             self.assertNotIn(1010, [e[0] for e in cena.eventos()])
+            return
+        entrada = Entrada()
+        try:
+            if caso == "someone who goes on using it":
+                self.assertFalse(esperar(lambda: len(cena.inicios()) > 1 or not vivo(navegador), PRAZO_QUIETO),
+                                 "the kiosk was started afresh under a person's hand")
+                return
+            self.assertTrue(esperar(lambda: entrada.movimentos >= 4, 20), "the pointer never moved")
+        finally:
+            entrada.parar()
+        renovado = cena.esperar_evento(1010, segundos=PRAZO_QUIETO)
+        self.assertEqual(renovado[1:], (4, ["depois de um cliente", "sem uso há 1 min"]), renovado)
+        self.assertTrue(cena.esperar_inicios(2, 30), "the kiosk did not come back")
+        self.assertFalse(vivo(navegador))
+        # Once for that customer: the next kiosk, untouched, stays.
+        self.assertFalse(esperar(lambda: len(cena.inicios()) > 2, PRAZO_QUIETO), cena.inicios())
+        self.assertTrue(vivo(vigia))
 
     def test_renovacao_diaria_na_hora_marcada(self):
         # The next whole minute at least 20 s away, in local time as Wine has it.
