@@ -29,6 +29,8 @@ struct NumeroRegistro {
   unsigned long valor;
 };
 NumeroRegistro lerNumeroDoRegistroDaMaquina(std::string_view chave, std::string_view nome);
+// The same of HKEY_CURRENT_USER: this user's own policies.
+NumeroRegistro lerNumeroDoRegistroDoUsuario(std::string_view chave, std::string_view nome);
 
 // A text with its %VARIAVEIS% expanded as this process's environment has
 // them (as a REG_EXPAND_SZ value is read); the text as it is when it cannot.

@@ -148,6 +148,46 @@ Resultado conferirSemAtalhoParaParar(std::string_view arquivo, const Atalho& lid
   return {true, texto + "nenhum: o quiosque não se para pelo menu Iniciar"};
 }
 
+const std::vector<AjusteDoWindows> kAjustesDoWindows = {
+    {"Bloquear no Ctrl+Alt+Del", "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\System",
+     "DisableLockWorkstation", 1,
+     "User Configuration > Administrative Templates > System > Ctrl+Alt+Del Options > Remove Lock Computer = "
+     "Enabled"},
+    {"Sair no Ctrl+Alt+Del", "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer", "NoLogoff", 1,
+     "User Configuration > Administrative Templates > System > Ctrl+Alt+Del Options > Remove Logoff = Enabled"},
+    {"Alterar senha no Ctrl+Alt+Del", "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\System",
+     "DisableChangePassword", 1,
+     "User Configuration > Administrative Templates > System > Ctrl+Alt+Del Options > Remove Change Password = "
+     "Enabled"},
+    {"o gesto da borda da tela", "Software\\Policies\\Microsoft\\Windows\\EdgeUI", "AllowEdgeSwipe", 0,
+     "Computer Configuration > Administrative Templates > Windows Components > Edge UI > Allow edge swipe = "
+     "Disabled"},
+};
+
+Resultado conferirAjusteDoWindows(const AjusteDoWindows& ajuste, const NumeroRegistro& doUsuario,
+                                  const NumeroRegistro& daMaquina) {
+  const std::string texto = "Windows: " + std::string(ajuste.nome) + " (" + ajuste.valor + "): ";
+  const auto vale = [&](const NumeroRegistro& n) { return n.existe && n.valor == ajuste.esperado; };
+  if (vale(doUsuario)) return {true, texto + "fechado, pela política do usuário"};
+  if (vale(daMaquina)) return {true, texto + "fechado, pela política do computador"};
+  return {false, texto + "aberto a qualquer cliente; na Política de Grupo (no Intune, o mesmo modelo no " +
+                     "catálogo de configurações): " + ajuste.onde};
+}
+
+Resultado conferirEntradaAutomatica(const ValorRegistro& automatica, const ValorRegistro& usuarioPadrao,
+                                    std::string_view usuario) {
+  const std::string texto = "Windows: entrada automática (AutoAdminLogon): ";
+  const std::size_t barra = usuario.find('\\');
+  const std::string nome = minusculas(aparar(std::string(barra == std::string_view::npos ? usuario : usuario.substr(barra + 1))));
+  const bool liga = automatica.existe && aparar(automatica.texto) == "1";
+  if (liga && usuarioPadrao.existe && minusculas(aparar(usuarioPadrao.texto)) == nome && !nome.empty())
+    return {true, texto + "o Windows entra sozinho como " + std::string(usuario)};
+  const std::string como = !liga ? "desligada" : "para outro usuário (" + usuarioPadrao.texto + ")";
+  return {false, texto + como + ": um totem reiniciado para na tela de entrada. Ligue-a para este usuário " +
+                     "(o Autologon da Sysinternals, ou AutoAdminLogon=1 e DefaultUserName em " +
+                     "HKLM\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon)"};
+}
+
 Resultado conferirFonteDeEventos(bool chaveExiste, const ValorRegistro& arquivo, std::string_view expandido,
                                  const NumeroRegistro& tipos, std::string_view vigia) {
   const std::string texto = "fonte de eventos \"" + std::string(kFonteDeEventos) + "\": ";

@@ -108,6 +108,28 @@ Resultado conferirAtalhoDeixadoDeFora(std::string_view nome, std::string_view ar
 // by hand). Store IT runs "Vestrano-Vigia.exe parar" instead.
 Resultado conferirSemAtalhoParaParar(std::string_view arquivo, const Atalho& lido);
 
+// A Windows setting that a public kiosk needs and the package cannot set (a
+// policy of the PC's or of its user's), read as the kiosk's user reads it:
+// a user's policy or the machine's, either holds. `onde` is what store IT
+// sets, and where.
+struct AjusteDoWindows {
+  const char* nome;     // what it closes, in the report's words
+  const char* chave;    // under HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE alike
+  const char* valor;    // a REG_DWORD
+  unsigned long esperado;
+  const char* onde;
+};
+extern const std::vector<AjusteDoWindows> kAjustesDoWindows;
+Resultado conferirAjusteDoWindows(const AjusteDoWindows& ajuste, const NumeroRegistro& doUsuario,
+                                  const NumeroRegistro& daMaquina);
+
+// Windows signs the kiosk's user in by itself at start (Winlogon's
+// AutoAdminLogon "1" and DefaultUserName this user, `usuario` being
+// "DOMINIO\nome"): a totem restarted by an update or a power cut comes back
+// to the kiosk, not to a sign-in screen that the store cannot answer.
+Resultado conferirEntradaAutomatica(const ValorRegistro& automatica, const ValorRegistro& usuarioPadrao,
+                                    std::string_view usuario);
+
 // The event source that the package registers, read on the PC: whether
 // its key exists, its EventMessageFile as written and expanded, and its
 // TypesSupported. It holds when one of the files named (';' separates

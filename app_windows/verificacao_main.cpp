@@ -147,6 +147,14 @@ int verificar(bool abrir) {
                                    lerNumeroDoRegistroDaMaquina(kChaveDaFonte, "TypesSupported"),
                                    pasta + "Vestrano-Vigia.exe"));
 
+  // What only Windows closes on a public kiosk.
+  for (const AjusteDoWindows& ajuste : kAjustesDoWindows)
+    relatorio(conferirAjusteDoWindows(ajuste, lerNumeroDoRegistroDoUsuario(ajuste.chave, ajuste.valor),
+                                      lerNumeroDoRegistroDaMaquina(ajuste.chave, ajuste.valor)));
+  constexpr char kWinlogon[] = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
+  relatorio(conferirEntradaAutomatica(lerRegistroDaMaquina(kWinlogon, "AutoAdminLogon"),
+                                      lerRegistroDaMaquina(kWinlogon, "DefaultUserName"), usuarioAtual()));
+
   const std::string alvo = pasta + programaDosAtalhos(vigia);
   const std::string menu = pastaDoSistema(Pasta::menuIniciar) + "\\", inicializar = pastaDoSistema(Pasta::inicializar) + "\\";
   const AtalhoLido noMenu = lerAtalho(menu + kAtalho);

@@ -87,6 +87,59 @@ TEST(Verificacao, NenhumAtalhoParaParar) {
                           "\" parar; um cliente que chegue ao menu Iniciar para o quiosque por ele: apague-o");
 }
 
+TEST(Verificacao, AjustesDoWindowsDeUmQuiosquePublico) {
+  const NumeroRegistro nada = {false, 0};
+  for (const AjusteDoWindows& a : kAjustesDoWindows) {
+    const NumeroRegistro certo = {true, a.esperado}, errado = {true, a.esperado ? 0ul : 1ul};
+    const struct {
+      NumeroRegistro usuario, maquina;
+      bool ok;
+      const char* como;
+    } casos[] = {
+        {certo, nada, true, "pela política do usuário"},
+        {nada, certo, true, "pela política do computador"},
+        {errado, certo, true, "pela política do computador"},
+        {nada, nada, false, a.onde},
+        {errado, nada, false, a.onde},
+        {nada, errado, false, a.onde},
+    };
+    for (const auto& c : casos) {
+      const Resultado r = conferirAjusteDoWindows(a, c.usuario, c.maquina);
+      EXPECT_EQ(r.ok, c.ok) << r.texto;
+      EXPECT_EQ(r.texto.rfind(std::string("Windows: ") + a.nome + " (" + a.valor + "): ", 0), 0u) << r.texto;
+      EXPECT_NE(r.texto.find(c.como), std::string::npos) << r.texto;
+    }
+  }
+  // The three of Ctrl+Alt+Del and the edge swipe, by the names that Windows reads.
+  std::vector<std::string> valores;
+  for (const AjusteDoWindows& a : kAjustesDoWindows) valores.push_back(a.valor);
+  EXPECT_EQ(valores, (std::vector<std::string>{"DisableLockWorkstation", "NoLogoff", "DisableChangePassword",
+                                               "AllowEdgeSwipe"}));
+}
+
+TEST(Verificacao, EntradaAutomaticaDoUsuarioDoQuiosque) {
+  const ValorRegistro nenhum = {false, ""};
+  const struct {
+    ValorRegistro automatica, usuario;
+    bool ok;
+    const char* motivo;
+  } casos[] = {
+      {{true, "1"}, {true, "loja"}, true, "entra sozinho como LOJA12\\loja"},
+      {{true, " 1 "}, {true, "LOJA"}, true, "entra sozinho"},
+      {{true, "0"}, {true, "loja"}, false, "desligada"},
+      {nenhum, nenhum, false, "desligada"},
+      {{true, "1"}, {true, "admin"}, false, "para outro usuário (admin)"},
+      {{true, "1"}, nenhum, false, "para outro usuário"},
+  };
+  for (const auto& c : casos) {
+    const Resultado r = conferirEntradaAutomatica(c.automatica, c.usuario, "LOJA12\\loja");
+    EXPECT_EQ(r.ok, c.ok) << r.texto;
+    EXPECT_NE(r.texto.find(c.motivo), std::string::npos) << r.texto;
+  }
+  // A user that cannot be told is no match for an empty name.
+  EXPECT_FALSE(conferirEntradaAutomatica({true, "1"}, {true, ""}, "").ok);
+}
+
 TEST(Verificacao, LinhaDoPacote) {
   const Produto totem = {"{A}", "Vestrano Autoatendimento (totem)", "1.0.0"};
   const Produto balanca = {"{B}", "Vestrano Autoatendimento (balanca)", "1.2.3"};

@@ -62,6 +62,24 @@ def reg(*argumentos):
     return subprocess.run(["wine", "reg", *argumentos, "/reg:64"], capture_output=True).returncode
 
 
+# What only Windows closes on a public kiosk, set as store IT sets it: the
+# Ctrl+Alt+Del options as the kiosk's user's policies, the edge swipe as the
+# PC's, and the automatic sign-in of that user.
+POLITICAS = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Policies"
+AJUSTES_DO_WINDOWS = [
+    (POLITICAS + r"\System", "DisableLockWorkstation", "REG_DWORD", "1"),
+    (POLITICAS + r"\Explorer", "NoLogoff", "REG_DWORD", "1"),
+    (POLITICAS + r"\System", "DisableChangePassword", "REG_DWORD", "1"),
+    (r"HKLM\Software\Policies\Microsoft\Windows\EdgeUI", "AllowEdgeSwipe", "REG_DWORD", "0"),
+    (r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\Winlogon", "AutoAdminLogon", "REG_SZ", "1"),
+]
+WINLOGON = AJUSTES_DO_WINDOWS[-1][0]
+
+
+def usuario_do_wine():
+    return subprocess.run(["wine", "cmd", "/c", "echo %USERNAME%"], capture_output=True, text=True).stdout.strip()
+
+
 class Verificacao(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -86,6 +104,7 @@ class Verificacao(unittest.TestCase):
         shutil.rmtree(cls.obra, ignore_errors=True)
 
     def setUp(self):
+        self.ajustar_windows()
         self.desinstalar()
         shutil.rmtree(unix(REGISTROS), ignore_errors=True)
         os.makedirs(unix(REGISTROS))
@@ -113,6 +132,20 @@ class Verificacao(unittest.TestCase):
             os.makedirs(unix(comum), exist_ok=True)
             for lnk in glob.glob(os.path.join(unix(do_usuario), "*Vestrano Autoatendimento.lnk")):
                 shutil.move(lnk, os.path.join(unix(comum), os.path.basename(lnk)))
+
+    def ajustar_windows(self):
+        for chave, nome, tipo, valor in AJUSTES_DO_WINDOWS:
+            self.assertEqual(reg("add", chave, "/v", nome, "/t", tipo, "/d", valor, "/f"), 0)
+        self.assertEqual(reg("add", WINLOGON, "/v", "DefaultUserName", "/d", usuario_do_wine(), "/f"), 0)
+
+    def tirar_bloqueio(self):
+        self.assertEqual(reg("delete", POLITICAS + r"\System", "/v", "DisableLockWorkstation", "/f"), 0)
+
+    def gesto_da_borda_ligado(self):
+        self.assertEqual(reg("add", AJUSTES_DO_WINDOWS[3][0], "/v", "AllowEdgeSwipe", "/t", "REG_DWORD", "/d", "1", "/f"), 0)
+
+    def entrada_para_outro_usuario(self):
+        self.assertEqual(reg("add", WINLOGON, "/v", "DefaultUserName", "/d", "administrador", "/f"), 0)
 
     def registrar_fonte(self, arquivo, tipos=7):
         self.assertEqual(reg("add", FONTE, "/v", "EventMessageFile", "/t", "REG_EXPAND_SZ", "/d", arquivo, "/f"), 0)
@@ -169,6 +202,12 @@ class Verificacao(unittest.TestCase):
             "programa %s\\Vestrano-Autoatendimento.exe: versão 1.0.0.0" % PASTA,
             "programa %s\\Vestrano-Vigia.exe: versão 1.0.0.0" % PASTA,
             'ATALHO): "%s\\Vestrano-Vigia.exe" totem loja-12' % PASTA,
+            # What only Windows closes, each where store IT sets it.
+            "Windows: Bloquear no Ctrl+Alt+Del (DisableLockWorkstation): fechado, pela política do usuário",
+            "Windows: Sair no Ctrl+Alt+Del (NoLogoff): fechado, pela política do usuário",
+            "Windows: Alterar senha no Ctrl+Alt+Del (DisableChangePassword): fechado, pela política do usuário",
+            "Windows: o gesto da borda da tela (AllowEdgeSwipe): fechado, pela política do computador",
+            "Windows: entrada automática (AutoAdminLogon): o Windows entra sozinho como ",
             # No shortcut stops the kiosk from the Start menu.
             "Parar o Vestrano Autoatendimento.lnk): nenhum: o quiosque não se para pelo menu Iniciar",
             "página: https://loja-12.%s/totem, em quiosque" % DOMINIO,
@@ -297,6 +336,16 @@ class Verificacao(unittest.TestCase):
              [[LINHA_FONTE + "EventMessageFile indica %s\\Vestrano-Autoatendimento.exe "
                "(%%ProgramFiles%%\\Vestrano\\Vestrano-Autoatendimento.exe); devia indicar %s\\Vestrano-Vigia.exe"
                % (PASTA, PASTA)]]),
+            # What only Windows closes.
+            ("Ctrl+Alt+Del's Lock open", "", self.tirar_bloqueio, (), {},
+             [["Windows: Bloquear no Ctrl+Alt+Del (DisableLockWorkstation): aberto a qualquer cliente",
+               "Ctrl+Alt+Del Options > Remove Lock Computer = Enabled"]]),
+            ("the edge swipe allowed", "", self.gesto_da_borda_ligado, (), {},
+             [["Windows: o gesto da borda da tela (AllowEdgeSwipe): aberto a qualquer cliente",
+               "Windows Components > Edge UI > Allow edge swipe = Disabled"]]),
+            ("the automatic sign-in of another user", "", self.entrada_para_outro_usuario, (), {},
+             [["Windows: entrada automática (AutoAdminLogon): para outro usuário (administrador)",
+               "um totem reiniciado para na tela de entrada"]]),
             ("event source without warnings", "", self.fonte_sem_avisos, (), {},
              [[LINHA_FONTE + "textos em %s\\Vestrano-Vigia.exe" % PASTA,
                "mas TypesSupported é 5 (devia ser 7: erro, aviso e informação)"]]),
@@ -304,6 +353,7 @@ class Verificacao(unittest.TestCase):
         for nome, propriedades, estragar, argumentos, ambiente, esperadas in casos:
             with self.subTest(nome):
                 self.encerrar()
+                self.ajustar_windows()
                 self.desinstalar()
                 if propriedades is not None:
                     self.instalar(propriedades)

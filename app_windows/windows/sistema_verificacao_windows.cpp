@@ -41,12 +41,24 @@ bool chaveDaMaquinaExiste(std::string_view chave) {
   return true;
 }
 
-NumeroRegistro lerNumeroDoRegistroDaMaquina(std::string_view chave, std::string_view nome) {
+namespace {
+
+NumeroRegistro lerNumero(HKEY raiz, std::string_view chave, std::string_view nome) {
   DWORD valor = 0, tamanho = sizeof valor;
-  if (RegGetValueW(HKEY_LOCAL_MACHINE, largo(chave).c_str(), largo(nome).c_str(), RRF_RT_REG_DWORD, nullptr, &valor,
-                   &tamanho) != ERROR_SUCCESS)
+  if (RegGetValueW(raiz, largo(chave).c_str(), largo(nome).c_str(), RRF_RT_REG_DWORD, nullptr, &valor, &tamanho) !=
+      ERROR_SUCCESS)
     return {false, 0};
   return {true, valor};
+}
+
+}  // namespace
+
+NumeroRegistro lerNumeroDoRegistroDaMaquina(std::string_view chave, std::string_view nome) {
+  return lerNumero(HKEY_LOCAL_MACHINE, chave, nome);
+}
+
+NumeroRegistro lerNumeroDoRegistroDoUsuario(std::string_view chave, std::string_view nome) {
+  return lerNumero(HKEY_CURRENT_USER, chave, nome);
 }
 
 std::string expandirAmbiente(std::string_view texto) {
