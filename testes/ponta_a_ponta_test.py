@@ -382,7 +382,9 @@ class Avisos(unittest.TestCase):
                            capture_output=True)
 
     def ler_e_fechar(self, executor, captura):
-        janela = esperar(caixa_aberta)
+        # A loaded machine's Wine, starting the suites beside this one, has
+        # taken more than 20 s to show it; its speed is the benchmark's.
+        janela = esperar(caixa_aberta, 60)
         self.assertIsNotNone(janela, "no message box appeared")
         texto = subprocess.run(["wine", os.path.join(BIN, "executor.exe"), "--caixa", "Vestrano"],
                                capture_output=True).stdout.decode("utf-8")
@@ -456,7 +458,7 @@ class RepasseAoPadrao(unittest.TestCase):
         if os.path.exists(self.registro):
             os.remove(self.registro)
         executor = Cena(lancador).iniciar(argumentos)
-        self.assertIsNotNone(esperar(caixa_aberta), "no message box appeared")
+        self.assertIsNotNone(esperar(caixa_aberta, 60), "no message box appeared")
         self.assertTrue(fechar_caixa(), "the box did not close")
         self.assertEqual(executor.wait(timeout=60), 0)
         # The script's shell makes the file before it writes the line: only a

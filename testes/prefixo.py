@@ -77,7 +77,7 @@ def fechar_caixa():
         if janela:
             subprocess.run(["xdotool", "windowfocus", "--sync", janela, "key", "Return"], capture_output=True)
         return caixa_aberta() is None
-    return esperar(fechada, 20)
+    return esperar(fechada, 60)
 
 
 def registrar_navegador_padrao(nome):
