@@ -7,8 +7,6 @@
 // the name's unit says ms. The VESTRANO_VIGIA_*_MS ones are shortened by the
 // tests' short build.
 
-#include <cstddef>
-
 // A person's close: input this long before the kiosk went away. Any input
 // since the start would not do: on a kiosk in use there always is some.
 constexpr double kEntradaAntesDoFim = 5;

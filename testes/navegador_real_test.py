@@ -45,12 +45,17 @@ OLHAR = 3
 ASSENTAR = 15
 
 
+def cenario_novo():
+    """The service's scene, on a profile that no earlier suite left."""
+    shutil.rmtree(unix(PERFIL), ignore_errors=True)
+    os.makedirs(CAPTURAS, exist_ok=True)
+    return Cenario(DOMINIO)
+
+
 class NavegadorReal(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        shutil.rmtree(unix(PERFIL), ignore_errors=True)
-        os.makedirs(CAPTURAS, exist_ok=True)
-        cls.cenario = Cenario(DOMINIO)
+        cls.cenario = cenario_novo()
         cls.tela = navegador_real.tela()
 
     @classmethod
@@ -285,9 +290,7 @@ class SaidasDoQuiosque(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        shutil.rmtree(unix(PERFIL), ignore_errors=True)
-        os.makedirs(CAPTURAS, exist_ok=True)
-        cls.cenario = Cenario(DOMINIO)
+        cls.cenario = cenario_novo()
         cls.downloads = navegador_real.pasta_de_downloads()
         cls.havia_downloads = os.path.isdir(cls.downloads)
 
