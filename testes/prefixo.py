@@ -36,13 +36,14 @@ def esperar(condicao, segundos=20):
 def wine(argumentos, verificar=False, **outros):
     """Runs a Windows program (`argumentos`, as for `wine`) to its end, its
     output captured, as subprocess.run. When Wine itself could not start it
-    (its own "wine: …" message on stderr, status 1) it is started again, up to
-    three times: that status would otherwise pass for the program's answer (a
+    (its own words on stderr, status 1: "wine: …", or, under load, its
+    launcher's "ShellExecuteEx failed") it is started again, up to three
+    times: that status would otherwise pass for the program's answer (a
     process "ended", a key not written). With `verificar`, any other failure
     raises, with what the program wrote."""
     for _ in range(3):
         r = subprocess.run(["wine", *argumentos], capture_output=True, **outros)
-        if r.returncode == 0 or not re.search(rb"^wine: ", r.stderr, re.M):
+        if r.returncode == 0 or not re.search(rb"^(wine: |ShellExecuteEx failed)", r.stderr, re.M):
             break
     if verificar and r.returncode != 0:
         raise AssertionError("%s ended with %d: %s" % (" ".join(argumentos), r.returncode,

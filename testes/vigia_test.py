@@ -34,9 +34,8 @@ PERFIL = "navegador-" + MODO if MODO else "navegador"
 
 def vivo(pid):
     """Whether process `pid` runs. An end is believed once two answers in a
-    row say so: a Wine program that could not start under load (no "wine:"
-    line to tell it by) ends with 1 too, and a watchman taken for ended
-    fails a test that it passes."""
+    row say so: a Wine program that could not start ends with 1 too, and
+    `wine` retries only the failures whose words it knows."""
     for _ in range(2):
         if executor("--vivo", str(pid)).returncode == 0:
             return True
