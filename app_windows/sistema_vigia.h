@@ -211,6 +211,18 @@ FimDaEspera fimDoAcompanhado(Acompanhamento& a, unsigned ms);
 bool veOsRenderizadores(const Acompanhamento& a);
 void largar(Acompanhamento& a);
 
+// Holds back the keys of the kiosk's table (teclas.h) while a window of
+// process `processo` is in front; 0: none, every key passes. The first
+// time it holds, its hook starts on a thread of its own, and the
+// accessibility shortcuts (Sticky Keys' five Shifts, Filter Keys' held
+// right Shift, Toggle Keys' held Num Lock) are turned off for the session.
+void guardarTeclado(unsigned long processo);
+// Whether Windows had removed the hook since the last call (it removes,
+// silently, one that it found too slow); it has been put back.
+bool tecladoReposto();
+// Ends the hook, and puts the accessibility shortcuts back as they were.
+void soltarTeclado();
+
 // A pause of `milissegundos` that a stop or the session's end cuts short;
 // pausa(0) only asks whether either has come. While a session end is asked
 // (WM_QUERYENDSESSION) and neither come nor called off, the pause lasts,

@@ -1,6 +1,7 @@
 #include "sistema_vigia_falso.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -143,6 +144,15 @@ FimDaEspera fimDoAcompanhado(Acompanhamento& a, unsigned) {
 }
 bool veOsRenderizadores(const Acompanhamento&) { return !vigiaFalso().cego; }
 void largar(Acompanhamento& a) { a = Acompanhamento{}; }
+
+void guardarTeclado(unsigned long processo) {
+  if (processo != std::exchange(vigiaFalso().teclasDe, processo)) chamar({"teclado", id(processo)});
+}
+bool tecladoReposto() { return std::exchange(vigiaFalso().tecladoReposto, false); }
+void soltarTeclado() {
+  vigiaFalso().teclasDe = 0;
+  chamar({"soltarTeclado"});
+}
 
 void manterTelaLigada(bool ligada) { chamar({"tela", ligada ? "ligada" : "desligada"}); }
 void registrarEvento(const Evento& evento) { chamar({"evento", std::to_string(evento.id)}); }

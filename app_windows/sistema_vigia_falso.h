@@ -34,6 +34,8 @@ struct VigiaFalso {
   std::set<std::string> vigias;                 // editions whose watchman runs
   bool nomesLivres = true;                      // tornarVigiaUnico gets them
   bool cego = false;                            // veOsRenderizadores
+  bool tecladoReposto = false;                  // tecladoReposto, once
+  unsigned long teclasDe = 0;                   // guardarTeclado, as last said
   // A successor: it takes its edition's names this long after its start
   // (negative: never), or ends at once with `statusDoSucessor`.
   double sucessorAssumeEm = -1;
@@ -46,7 +48,8 @@ struct VigiaFalso {
   // One entry a call: {"fechar", id}, {"encerrar", id}, {"restaurar", id},
   // {"reinicio", argumentos...}, {"tela", "ligada"|"desligada"}, {"evento", id},
   // {"acompanhar", id}, {"aguardarFim", id}, {"parar", edição},
-  // {"liberar"}, {"tomar", edição}, {"sucessor", programa, argumentos...}.
+  // {"liberar"}, {"tomar", edição}, {"sucessor", programa, argumentos...},
+  // {"teclado", id} when the process whose keys are held changes, {"soltarTeclado"}.
   std::vector<std::vector<std::string>> chamadas;
 };
 

@@ -119,13 +119,15 @@ Acao aoTeclar(Teclado& t, unsigned k, bool pressionada, bool naFrente) {
   if (t.baixas[k]) return t.retidas[k] ? Acao::reter : Acao::passar;  // a repeat goes as its press
   const unsigned mods = modificadores(t);
   const bool comWindows = t.baixas[lwin] || t.baixas[rwin];
-  // Alt pressed with nothing else down is a menu if it is let go alone;
-  // with Ctrl (Alt Gr's Ctrl comes first) it types.
-  t.altSozinho = ehAlt(k) && mods == nenhum && !comWindows;
   t.baixas[k] = true;
   // A modifier passes, so that typing with it works: only its use with a
   // key is held (Alt alone is held as it is released).
   const bool reter = naFrente && (ehWindows(k) || (!ehModificador(k) && retida(k, mods, comWindows)));
   t.retidas[k] = reter;
+  // Alt pressed with nothing else down opens the window's menu if the
+  // window sees nothing else before its release: a key held back between
+  // (Alt+Tab, Alt+F) leaves it alone. With Ctrl first (Alt Gr) it types.
+  if (ehAlt(k)) t.altSozinho = mods == nenhum && !comWindows;
+  else if (!reter) t.altSozinho = false;
   return reter ? Acao::reter : Acao::passar;
 }

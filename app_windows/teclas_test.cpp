@@ -115,15 +115,17 @@ TEST(Teclas, NadaERetidoComOQuiosqueAtras) {
 }
 
 // Alt alone would open the window's menu as it is released: that release
-// is masked. With any key between (Alt+F4, Alt+Tab), or Alt Gr typing, it
-// is not; nor with the kiosk behind.
+// is masked, also when all the window saw between was held back (Alt+Tab).
+// With a key that reached it between (Alt+F4), or Alt Gr typing, it is
+// not; nor with the kiosk behind.
 TEST(Teclas, AltSozinhoNaoAbreOMenu) {
   const struct {
     const char* atalho;
     Acao soltarAlt;
   } casos[] = {
       {"Alt", Acao::mascararAlt}, {"RAlt", Acao::mascararAlt}, {"Alt+F4", Acao::passar},
-      {"Alt+Tab", Acao::passar},  {"AltGr", Acao::passar},      {"Shift+Alt", Acao::passar},
+      {"Alt+Tab", Acao::mascararAlt}, {"Alt+F", Acao::mascararAlt}, {"AltGr", Acao::passar},
+      {"Shift+Alt", Acao::passar},
       {"Ctrl+Alt", Acao::passar},
   };
   for (const auto& c : casos) {

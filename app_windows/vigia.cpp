@@ -282,6 +282,10 @@ Evento eventoSemRenderizadores(const std::string& navegador, unsigned long proce
   return evento(kEventoSemRenderizadores, {navegador, std::to_string(processo)});
 }
 
+Evento eventoDeTecladoReposto(const std::string& navegador, unsigned long processo) {
+  return evento(kEventoTecladoReposto, {navegador, std::to_string(processo)});
+}
+
 Evento eventoDeFechamentoSemEfeito(const std::string& motivo, unsigned long processo, int vezes) {
   return evento(kEventoNaoFechou, {motivo, std::to_string(processo), std::to_string(vezes)});
 }

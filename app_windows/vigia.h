@@ -200,6 +200,7 @@ constexpr unsigned kEventoPerfilNaoPublico = 2003;  // warning: the profile coul
 constexpr unsigned kEventoNaoFechou = 2004;     // warning: closes to start afresh did not take; no more tried
 constexpr unsigned kEventoRenovarIlegivel = 2005;  // warning: Renovar is no time; the default hour holds
 constexpr unsigned kEventoSemRenderizadores = 2006;  // warning: the kiosk's page processes cannot be seen
+constexpr unsigned kEventoTecladoReposto = 2007;     // warning: Windows removed the keyboard hook; put back
 constexpr unsigned kEventoSemNavegador = 3001;  // error: no browser
 constexpr unsigned kEventoNaoAbriu = 3002;      // error: the browser could not start
 constexpr unsigned kEventoFalhando = 3003;      // error: the kiosk keeps failing
@@ -243,6 +244,7 @@ Evento eventoDePerfilNaoPublico(const std::string& perfil, const std::string& er
 Evento eventoDeRenovarIlegivel(const std::string& valor);
 Evento eventoDepoisDoCliente(int minutos);
 Evento eventoSemRenderizadores(const std::string& navegador, unsigned long processo);
+Evento eventoDeTecladoReposto(const std::string& navegador, unsigned long processo);
 // Closes to start the kiosk afresh for `motivo` that left it up `vezes` in a row.
 Evento eventoDeFechamentoSemEfeito(const std::string& motivo, unsigned long processo, int vezes);
 

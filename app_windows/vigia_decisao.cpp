@@ -381,7 +381,9 @@ EstadoDoVigia estadoInicial(const std::string& modo, const std::vector<std::stri
   return e;
 }
 
-Decisao decidir(EstadoDoVigia& e, const Fato& f) {
+namespace {
+
+Decisao decidirPasso(EstadoDoVigia& e, const Fato& f) {
   switch (f.o) {
     case Ocorrido::inicio:
       // Restart Manager closes a watchman without a word about the edition
@@ -425,6 +427,9 @@ Decisao decidir(EstadoDoVigia& e, const Fato& f) {
         d.restaurar = f.escondida != Escondida::nao;
         if (registrarVolta(f.escondida, e.escondida)) d.registros.push_back(eventoDeVolta(f.escondida, e.processo));
       }
+      // The keys were let through for a moment: said once, however often.
+      if (f.tecladoReposto && !std::exchange(e.tecladoDito, true))
+        d.registros.push_back(eventoDeTecladoReposto(e.navegador, e.processo));
       return olhar(e, f, d);
     }
     case Ocorrido::confirmacao:
@@ -457,4 +462,14 @@ Decisao decidir(EstadoDoVigia& e, const Fato& f) {
     }
   }
   return passo(Passo::terminar);
+}
+
+}  // namespace
+
+// The keys are held back while the kiosk is up, on its browser, in every
+// step but the last; the platform holds them only while it is in front.
+Decisao decidir(EstadoDoVigia& e, const Fato& f) {
+  Decisao d = decidirPasso(e, f);
+  d.teclasDe = e.quiosqueNoAr && d.passo != Passo::terminar ? e.processo : 0;
+  return d;
 }

@@ -61,6 +61,7 @@ struct Fato {
   // olhada, confirmacao
   Leitura leitura;
   Escondida escondida = Escondida::nao;
+  bool tecladoReposto = false;  // olhada: Windows had removed the keyboard hook, put back since
   // passagem
   bool assumiu = false;
   bool retomou = false;
@@ -102,6 +103,7 @@ struct EstadoDoVigia {
   bool quiosqueNoAr = false;
   bool perfilAvisado = false;
   bool cegueiraDita = false;  // 2006, once
+  bool tecladoDito = false;   // 2007, once
   Escondida escondida = Escondida::nao;
   // Renewals with nobody at the PC.
   IdentidadeArquivo atualizacaoLida;   // the waiting update as the last look read it
@@ -150,6 +152,9 @@ struct Decisao {
   bool encerrar = false;       // end `processo`: on the profile, yet never showed a window
   bool encerrarIniciado = false;  // end `iniciado`: it never made its profile's window
   bool pedirReinicio = false;  // register the restart by Windows with `abertos`
+  // The keys of the table are held back while a window of this process is
+  // in front; 0: none is (every step says it).
+  unsigned long teclasDe = 0;
   Passo passo = Passo::terminar;
   bool abrirSeNaoHouver = false;  // terminar: start the kiosk, unwatched, when none is up
   bool fecharQuiosque = false;    // passarAVez: close this profile's kiosk first

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -973,4 +974,81 @@ TEST(DecisaoDoVigia, ARenovacaoDiaria) {
   abrirEm(r, 42, em(kDia, 2, 0));
   r.entrada = r.agora + 600 - 5;
   EXPECT_EQ(olharEm(r, em(kDia, 3, 40)).passo, Passo::acompanhar);
+}
+
+// The keys are held on the kiosk's browser from its first window until it
+// is gone, closed, handed over or the watchman ends; never before it shows.
+TEST(DecisaoDoVigia, AsTeclasSoComOQuiosqueNoAr) {
+  Roteiro r;
+  EXPECT_EQ(r.dar(Ocorrido::inicio).teclasDe, 0u);
+  EXPECT_EQ(r.dar(r.aberto(Desfecho::iniciado, 42)).teclasDe, 0u) << "found, no window yet";
+  EXPECT_EQ(r.dar(Ocorrido::janelaMostrada).teclasDe, 42u);
+  r.agora += 10;
+  EXPECT_EQ(r.dar(r.olhada(r.e.pacote)).teclasDe, 42u);
+  Fato semJanela = r.fato(Ocorrido::semJanela);
+  semJanela.fim.mostrouJanela = true;
+  EXPECT_EQ(r.dar(semJanela).teclasDe, 42u) << "awaiting its end";
+  EXPECT_EQ(r.dar(r.acabou(true, true, 0)).teclasDe, 0u) << "closed";
+  // The next one, adopted as it is: held once its window is said.
+  EXPECT_EQ(r.dar(r.noPerfil(77)).teclasDe, 0u);
+  EXPECT_EQ(r.dar(Ocorrido::janelaMostrada).teclasDe, 77u);
+  // A page process that crashed: the kiosk is closed.
+  Fato caiu = r.fato(Ocorrido::paginaAcabou);
+  caiu.fim.status = 0xC0000005;
+  EXPECT_EQ(r.dar(caiu).teclasDe, 0u);
+
+  // Whatever ends the guard: a fresh start, a stop, the session's end, a hand-over.
+  const struct {
+    const char* nome;
+    std::function<Decisao(Roteiro&)> fim;
+  } fins[] = {
+      {"a fresh start after a customer",
+       [](Roteiro& s) {
+         s.e.pacote.temOcioso = true;
+         s.e.pacote.ocioso = "1";
+         s.entrada = s.agora + 1;
+         s.agora += 1 + kMinutoSemCliente + 10;
+         return s.dar(s.olhada(s.e.pacote));
+       }},
+      {"parar", [](Roteiro& s) { return s.dar(Ocorrido::parar); }},
+      {"the session's end", [](Roteiro& s) { return s.dar(Ocorrido::fimDaSessao); }},
+      {"a hand-over",
+       [](Roteiro& s) {
+         s.agora += 10;
+         s.dar(s.olhada(s.e.pacote, kNovo));
+         return s.dar(s.confirmacao(s.e.pacote, kNovo));
+       }},
+  };
+  for (const auto& c : fins) {
+    Roteiro s;
+    s.noAr();
+    const Decisao d = c.fim(s);
+    EXPECT_NE(d.passo, Passo::acompanhar) << c.nome;
+    EXPECT_EQ(d.teclasDe, 0u) << c.nome;
+  }
+}
+
+// Windows removed the keyboard hook and it was put back: said once per
+// watchman, whichever kiosk.
+TEST(DecisaoDoVigia, UmTecladoRepostoEDitoUmaVez) {
+  Roteiro r;
+  r.noAr();
+  r.agora += 10;
+  EXPECT_EQ(ids(r.dar(r.olhada(r.e.pacote))), Ids{});
+  Fato reposto = r.olhada(r.e.pacote);
+  reposto.tecladoReposto = true;
+  r.agora += 10;
+  reposto.agora = r.agora;
+  const Decisao d = r.dar(reposto);
+  ASSERT_EQ(ids(d), Ids{kEventoTecladoReposto});
+  EXPECT_EQ(d.registros[0].textos[1], "42");
+  r.agora += 10;
+  reposto.agora = r.agora;
+  EXPECT_EQ(ids(r.dar(reposto)), Ids{}) << "again, same kiosk";
+  r.dar(r.acabou(true, true, 0));
+  r.dar(r.aberto(Desfecho::iniciado, 43));
+  r.dar(Ocorrido::janelaMostrada);
+  r.agora += 10;
+  reposto.agora = r.agora;
+  EXPECT_EQ(ids(r.dar(reposto)), Ids{}) << "again, the next kiosk";
 }

@@ -72,7 +72,10 @@ Fato olhada(const EstadoDoVigia& e, Ocorrido o) {
   Fato f = fato(o);
   f.leitura = ler(e);
   if (e.fase != Fase::noAr) return f;
-  if (o == Ocorrido::olhada) f.escondida = escondidaDe(e.processo);
+  if (o == Ocorrido::olhada) {
+    f.escondida = escondidaDe(e.processo);
+    f.tecladoReposto = tecladoReposto();
+  }
   const std::string novo = atualizacaoDe(e.navegador);
   if (!novo.empty()) f.leitura.atualizacao = identidadeDe(novo, e.atualizacaoLida);
   if (f.leitura.atualizacao.existe) f.leitura.versaoDoNavegador = versaoDoArquivo(e.navegador);
@@ -192,6 +195,8 @@ bool passouAVez(const Seguido& seguido, const std::string& edicao, bool& fimDaSe
 // Its names given up first: the successor takes them as it starts. Taken
 // back when it did not take over.
 Fato passarAVez(const Decisao& d, const EstadoDoVigia& e) {
+  // The successor reads the accessibility shortcuts as they were.
+  soltarTeclado();
   if (d.fecharQuiosque) fecharOuEncerrar(navegadorDoPerfil(e.perfil));
   liberarVigia();
   Seguido seguido;
@@ -224,6 +229,7 @@ Fato executar(const Decisao& d, const EstadoDoVigia& e, Acompanhamento& a) {
   if (d.restaurar) trazerDeVolta(e.processo);
   if (d.pedirReinicio) pedirReinicio(comMarca(e.abertos));
   if (d.tela != Tela::igual) manterTelaLigada(d.tela == Tela::ligada);
+  guardarTeclado(d.teclasDe);
   for (const Evento& r : d.registros) registrarEvento(r);
   switch (d.passo) {
     case Passo::pararOutrasEdicoes:
@@ -258,6 +264,7 @@ Fato executar(const Decisao& d, const EstadoDoVigia& e, Acompanhamento& a) {
     case Passo::passarAVez:
       return passarAVez(d, e);
     case Passo::terminar:
+      soltarTeclado();
       // The watchman ends, but a kiosk that fell just before is not left down.
       if (d.abrirSeNaoHouver && !quiosqueNoPerfil(e.perfil)) tentarLancar(e.modo, e.argumentos);
       break;

@@ -108,6 +108,7 @@ TEST_F(PassosDoVigia, OQueADecisaoPedeAntesDoSeuPasso) {
   d.restaurar = true;
   d.pedirReinicio = true;
   d.tela = Tela::ligada;
+  d.teclasDe = 42;
   d.registros = {{1001, TipoEvento::informacao, {}}, {2006, TipoEvento::aviso, {}}};
   d.passo = Passo::procurar;
   const double antes = mundo.agora;
@@ -117,6 +118,7 @@ TEST_F(PassosDoVigia, OQueADecisaoPedeAntesDoSeuPasso) {
                                       {"restaurar", "42"},
                                       {"reinicio", "reiniciado", "totem", "loja-12"},
                                       {"tela", "ligada"},
+                                      {"teclado", "42"},
                                       {"evento", "1001"},
                                       {"evento", "2006"}}));
   // Then its step: a look for the started browser, a moment later.
@@ -186,6 +188,12 @@ TEST_F(PassosDoVigia, UmQuiosqueQueFechaEAguardadoEReaberto) {
   ASSERT_NE(aguardado, c.end());
   EXPECT_TRUE(std::find(c.begin(), aguardado, Chamada{"acompanhar", "42"}) != aguardado);
   EXPECT_EQ(iniciados().size(), 1u);
+  // Its keys held from its window until it is gone; all given back as the watchman ends.
+  const auto guardado = std::find(c.begin(), c.end(), Chamada{"teclado", "42"});
+  const auto solto = std::find(aguardado, c.end(), Chamada{"teclado", "0"});
+  EXPECT_LT(guardado, aguardado);
+  ASSERT_NE(solto, c.end());
+  EXPECT_EQ(c.back(), Chamada{"soltarTeclado"});
 }
 
 TEST_F(PassosDoVigia, APassagemDizComoAcabou) {
@@ -227,8 +235,10 @@ TEST_F(PassosDoVigia, APassagemDizComoAcabou) {
     EXPECT_EQ(f.o, c.o) << c.nome;
     EXPECT_EQ(f.assumiu, c.assumiu) << c.nome;
     EXPECT_EQ(f.retomou, c.retomou) << c.nome;
-    EXPECT_EQ(mundo.chamadas[0], Chamada{"liberar"}) << c.nome;
-    EXPECT_EQ(mundo.chamadas[1], (Chamada{"sucessor", kVigia, "reiniciado", "totem", "loja-12"})) << c.nome;
+    // The keys and the accessibility shortcuts given back before the successor reads them.
+    EXPECT_EQ(mundo.chamadas[0], Chamada{"soltarTeclado"}) << c.nome;
+    EXPECT_EQ(mundo.chamadas[1], Chamada{"liberar"}) << c.nome;
+    EXPECT_EQ(mundo.chamadas[2], (Chamada{"sucessor", kVigia, "reiniciado", "totem", "loja-12"})) << c.nome;
     EXPECT_EQ(fez(mundo.chamadas, {"tomar", "totem"}), c.termina) << c.nome;
   }
 }

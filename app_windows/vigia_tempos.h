@@ -78,6 +78,10 @@ constexpr double kPassagem = 10;
 // as soon as it is there.
 constexpr double kProcuraDoNavegador = 1;
 
+// How often the keyboard hook is put in anew: Windows removes one it found
+// too slow without a word, and the keys would reach the page again.
+constexpr unsigned kRevisaoDoTeclado = 1000;
+
 // How often the kiosk browser's children are looked for, to follow its page processes.
 constexpr unsigned kBuscaDeRenderizadores = 250;
 // How long a browser with no window left is given to end by itself.

@@ -379,6 +379,7 @@ TEST(Vigia, OutrosEventos) {
       {eventoDeNovosArgumentos("totem loja-47"), 1009, TipoEvento::informacao, {"totem loja-47"}},
       {eventoDeQuedasNaHora(58), 3004, TipoEvento::erro, {"58"}},
       {eventoSemRenderizadores("C:\\Edge\\msedge.exe", 5012), 2006, TipoEvento::aviso, {"C:\\Edge\\msedge.exe", "5012"}},
+      {eventoDeTecladoReposto("C:\\Edge\\msedge.exe", 5012), 2007, TipoEvento::aviso, {"C:\\Edge\\msedge.exe", "5012"}},
       {eventoDePerfilNaoPublico("C:\\U\\navegador-totem", "C:\\U\\navegador-totem\\Default\\Preferences: Acesso negado."),
        2003, TipoEvento::aviso, {"C:\\U\\navegador-totem", "C:\\U\\navegador-totem\\Default\\Preferences: Acesso negado."}},
   };

@@ -18,6 +18,10 @@
 // update broke. Its last window closed, it ends with status 0, as Chromium
 // does.
 //
+// Every key press its windows receive is written to "teclas-<pid>.txt" in
+// GRAVADOR_PASTA, one line each, its virtual-key code in hex; "menu" when
+// the window's menu would open (Alt or F10 alone), which it then does not.
+//
 // Other ways of a real browser, each set by the environment:
 //   NAVEGADOR_ATRASO=MS        its window shows MS ms after its message window;
 //   NAVEGADOR_SEM_EVENTOS=1    it reports no destroyed window (a WinEvent missed);
@@ -48,6 +52,7 @@
 //                              first (a "gpu-process", which is no page), and
 //                              with NAVEGADOR_FILHO_UMA_VEZ naming a file only
 //                              the start that makes that file starts them;
+//   NAVEGADOR_TITULO=TEXTO     its window's title ("Quiosque" without it);
 //   NAVEGADOR_TROCA=MS         an update waiting beside it ("new_" before its
 //                              file's name) is swapped in as it ends, as Chrome
 //                              and Edge do: its own file is moved away before
@@ -95,17 +100,42 @@ int visiveis() {
   return n;
 }
 
+// One line of the record of keys, appended.
+void anotarTecla(const std::string& linha) {
+  if (pasta.empty()) return;
+  const std::wstring caminho = pasta + L"\\teclas-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+  const HANDLE h = CreateFileW(caminho.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  DWORD escritos;
+  WriteFile(h, (linha + "\n").data(), static_cast<DWORD>(linha.size() + 1), &escritos, nullptr);
+  CloseHandle(h);
+}
+
+std::wstring titulo() {
+  const std::wstring t = ambiente(L"NAVEGADOR_TITULO");
+  return t.empty() ? L"Quiosque" : t;
+}
+
 void abrirJanela() {
   const bool pequena = ambiente(L"NAVEGADOR_JANELA_PEQUENA") == L"1";
-  const HWND j = quiosque && !pequena ? CreateWindowExW(0, L"NavegadorFalso", L"Quiosque", WS_POPUP, 0, 0,
+  const HWND j = quiosque && !pequena ? CreateWindowExW(0, L"NavegadorFalso", titulo().c_str(), WS_POPUP, 0, 0,
                                             GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
                                             nullptr, instancia, nullptr)
-                          : CreateWindowExW(0, L"NavegadorFalso", L"Quiosque", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300,
+                          : CreateWindowExW(0, L"NavegadorFalso", titulo().c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 400, 300,
                                             nullptr, nullptr, instancia, nullptr);
   ShowWindow(j, maximizada && !pequena ? SW_SHOWMAXIMIZED : SW_SHOW);
 }
 
 LRESULT CALLBACK janelaVisivel(HWND j, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_KEYDOWN || m == WM_SYSKEYDOWN) {
+    char codigo[8];
+    wsprintfA(codigo, "%02X", static_cast<unsigned>(w));
+    anotarTecla(codigo);
+  }
+  if (m == WM_SYSCOMMAND && (w & 0xFFF0) == SC_KEYMENU) {
+    anotarTecla("menu");
+    return 0;
+  }
   if (m == WM_CLOSE) {
     DestroyWindow(j);
     return 0;

@@ -1,0 +1,145 @@
+// The keys held back while the kiosk is in front: a low-level keyboard hook
+// on a thread of its own, which asks the table (teclas.h) and the
+// foreground window and nothing else, so that it is never slow; and the
+// accessibility shortcuts, off while the watchman guards a kiosk.
+
+#include "sistema_vigia.h"
+#include "sistema_vigia_windows.h"
+
+#include <atomic>
+
+#include "teclas.h"
+
+namespace {
+
+// Our own input (the mask after Alt alone) carries this, and passes.
+constexpr ULONG_PTR kNossa = 0x56535452;
+
+std::atomic<DWORD> guardado{0};   // the kiosk's browser; 0: nothing held
+std::atomic<bool> reposto{false};  // Windows had removed the hook
+HANDLE linha = nullptr;
+DWORD idDaLinha = 0;
+Teclado teclado;  // the hook's thread's alone
+
+bool quiosqueNaFrente() {
+  const DWORD quiosque = guardado.load();
+  if (!quiosque) return false;
+  DWORD dono = 0;
+  const HWND frente = GetForegroundWindow();
+  if (frente) GetWindowThreadProcessId(frente, &dono);
+  return dono == quiosque;
+}
+
+// Alt's release held; given again after a key between, so that no menu opens.
+void mascararAlt(const KBDLLHOOKSTRUCT& alt) {
+  INPUT teclas[3] = {};
+  for (INPUT& t : teclas) {
+    t.type = INPUT_KEYBOARD;
+    t.ki.dwExtraInfo = kNossa;
+  }
+  teclas[0].ki.wVk = teclas[1].ki.wVk = tecla::mascara;
+  teclas[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  teclas[2].ki.wVk = static_cast<WORD>(alt.vkCode);
+  teclas[2].ki.wScan = static_cast<WORD>(alt.scanCode);
+  teclas[2].ki.dwFlags = KEYEVENTF_KEYUP | (alt.flags & LLKHF_EXTENDED ? KEYEVENTF_EXTENDEDKEY : 0);
+  SendInput(3, teclas, sizeof(INPUT));
+}
+
+LRESULT CALLBACK aoTeclarNoGancho(int codigo, WPARAM mensagem, LPARAM dados) {
+  if (codigo == HC_ACTION) {
+    const auto& k = *reinterpret_cast<const KBDLLHOOKSTRUCT*>(dados);
+    if (k.dwExtraInfo != kNossa) {
+      const bool pressionada = mensagem == WM_KEYDOWN || mensagem == WM_SYSKEYDOWN;
+      switch (aoTeclar(teclado, k.vkCode, pressionada, quiosqueNaFrente())) {
+        case Acao::reter:
+          return 1;
+        case Acao::mascararAlt:
+          mascararAlt(k);
+          return 1;
+        case Acao::passar:
+          break;
+      }
+    }
+  }
+  return CallNextHookEx(nullptr, codigo, mensagem, dados);
+}
+
+HHOOK instalar() { return SetWindowsHookExW(WH_KEYBOARD_LL, aoTeclarNoGancho, GetModuleHandleW(nullptr), 0); }
+
+DWORD WINAPI guardarNaLinha(void*) {
+  HHOOK gancho = instalar();
+  SetTimer(nullptr, 0, kRevisaoDoTeclado, nullptr);
+  MSG m;
+  while (GetMessageW(&m, nullptr, 0, 0) > 0) {
+    if (m.message != WM_TIMER) continue;
+    // Windows removes a hook that it found too slow, without a word: a new
+    // one takes the old one's place at every tick, and the old one's handle,
+    // if Windows had removed it, says so.
+    const HHOOK novo = instalar();
+    if (!novo) continue;
+    if (gancho && !UnhookWindowsHookEx(gancho)) reposto = true;
+    gancho = novo;
+  }
+  if (gancho) UnhookWindowsHookEx(gancho);
+  return 0;
+}
+
+// The accessibility shortcuts: each one's settings as they were, and
+// whether its shortcut was turned off here.
+template <class Ajustes>
+struct Atalho {
+  UINT ler, gravar;
+  DWORD bit;
+  Ajustes antes{};
+  bool desligado = false;
+};
+Atalho<STICKYKEYS> pegajosas{SPI_GETSTICKYKEYS, SPI_SETSTICKYKEYS, SKF_HOTKEYACTIVE};  // five Shifts
+Atalho<FILTERKEYS> filtro{SPI_GETFILTERKEYS, SPI_SETFILTERKEYS, FKF_HOTKEYACTIVE};    // right Shift held
+Atalho<TOGGLEKEYS> alternancia{SPI_GETTOGGLEKEYS, SPI_SETTOGGLEKEYS, TKF_HOTKEYACTIVE};  // Num Lock held
+
+// For the session only: nothing saved to the user's profile (no
+// SPIF_UPDATEINIFILE), so a watchman that falls leaves them to the next sign-in.
+template <class Ajustes>
+void desligar(Atalho<Ajustes>& a) {
+  a.antes.cbSize = sizeof(Ajustes);
+  if (!SystemParametersInfoW(a.ler, sizeof(Ajustes), &a.antes, 0) || !(a.antes.dwFlags & a.bit)) return;
+  Ajustes sem = a.antes;
+  sem.dwFlags &= ~a.bit;
+  a.desligado = SystemParametersInfoW(a.gravar, sizeof(Ajustes), &sem, 0);
+}
+
+template <class Ajustes>
+void religar(Atalho<Ajustes>& a) {
+  if (a.desligado) SystemParametersInfoW(a.gravar, sizeof(Ajustes), &a.antes, 0);
+  a.desligado = false;
+}
+
+}  // namespace
+
+void guardarTeclado(unsigned long processo) {
+  guardado = processo;
+  if (!processo || linha) return;
+  linha = CreateThread(nullptr, 0, guardarNaLinha, nullptr, 0, &idDaLinha);
+  desligar(pegajosas);
+  desligar(filtro);
+  desligar(alternancia);
+}
+
+bool tecladoReposto() { return reposto.exchange(false); }
+
+void soltarTeclado() {
+  guardado = 0;
+  if (linha) {
+    // Its queue may not be made yet: asked again until it is, or it ended.
+    const ULONGLONG ate = GetTickCount64() + kFechamento;
+    while (!PostThreadMessageW(idDaLinha, WM_QUIT, 0, 0) && WaitForSingleObject(linha, kIntervaloDeProcura) == WAIT_TIMEOUT &&
+           GetTickCount64() < ate) {
+    }
+    WaitForSingleObject(linha, kFechamento);
+    CloseHandle(linha);
+    linha = nullptr;
+  }
+  religar(pegajosas);
+  religar(filtro);
+  religar(alternancia);
+}
