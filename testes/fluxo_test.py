@@ -107,6 +107,7 @@ class Fluxo(unittest.TestCase):
             ("the pilot-PC check", ("Vestrano-Verificacao.exe", "--abrir")),
             ("N+1 in the runner's session", ("pacotes-seguinte", "Start-Process msiexec.exe -Wait -PassThru")),
             ("the events, a close and a kill", ("CloseMainWindow", "powercfg.exe /requests")),
+            ("the kiosk's keys and a fresh start", ("[Vestrano.Guarda]::Teclas(0x11, 0x4E)",)),
             ("the stop event and parar", ("GetSecurityInfo", "-ArgumentList parar")),
             ("the detection script's thresholds", ("Write-EventLog",)),
             ("the start at sign-in", ("CommonStartup",)),
@@ -232,6 +233,32 @@ class Fluxo(unittest.TestCase):
         for nome, trecho in exigidos:
             with self.subTest(nome):
                 self.assertIn(trecho, run)
+
+    def test_o_quiosque_fica_quiosque_no_edge(self):
+        # With the watchman guarding the real Edge: Ctrl+N and the Windows
+        # key sent as a person's, the kiosk still the one window and in
+        # front; Sticky Keys' shortcut off in the session and not in what the
+        # user saved; Ocioso at 1 and a customer's input, a fresh start, and
+        # Ocioso put back whatever happened. The stop step checks the
+        # shortcut back.
+        passos = [p.get("run", "") for p in carregar()["jobs"]["windows"]["steps"]]
+        run = passos[passo(passos, "[Vestrano.Guarda]::Teclas(0x11, 0x4E)")]
+        exigidos = (
+            ("the kiosk in front first", "[Vestrano.Guarda]::DonoDaFrente() -eq $quiosque.Id"),
+            ("no second window after Ctrl+N", "Durante 2 { [Vestrano.Guarda]::Janelas($quiosque.Id) -gt 1 }"),
+            ("the Windows key sent", "[Vestrano.Guarda]::Teclas(0x5B)"),
+            ("the kiosk still in front", "Durante 2 { [Vestrano.Guarda]::DonoDaFrente() -ne $quiosque.Id }"),
+            ("the shortcut off in the session", "if ($sessao -band 4)"),
+            ("Ocioso at one minute", "Set-ItemProperty -Path $chave -Name Ocioso -Value '1'"),
+            ("after a customer", "$_.Properties[0].Value -eq 'depois de um cliente'"),
+            ("a new kiosk", "$script:renovado.Id -ne $quiosque.Id"),
+            ("Ocioso put back in any case", "} finally {\n  if ($null -ne $ocioso)"),
+        )
+        for nome, trecho in exigidos:
+            with self.subTest(nome):
+                self.assertIn(trecho, run)
+        parada = passos[passo(passos, "GetSecurityInfo", "-ArgumentList parar")]
+        self.assertTrue(em_ordem(parada, "-ArgumentList parar", "if ($sessao -ne $salvas)"))
 
     def test_limiares_do_script_de_deteccao(self):
         # The cases are rows of a table in the step; each must be what the

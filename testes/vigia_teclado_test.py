@@ -99,6 +99,8 @@ class Teclado(unittest.TestCase):
         # What passes arrives, every key, in order.
         recebidas = teclar(self.janela, [a for a, _ in PASSAM], self.cena.registros, self.navegador)
         self.assertEqual([r for r in recebidas if r not in MODIFICADORES], ["%02X" % c for _, c in PASSAM])
+        # The hook put in anew every second under Wine, which never removes one: never said removed.
+        self.assertNotIn(2007, [e[0] for e in self.cena.eventos()])
 
     def test_com_outro_programa_na_frente_nada_e_retido(self):
         # Another program: a browser of the same file on another profile,
