@@ -515,8 +515,8 @@ class Vigia(unittest.TestCase):
             2006: ([r"C:\x\msedge.exe", "5012"], "O vigia não consegue ver os processos da página do quiosque: se a "
                    "página cair, com o navegador ainda aberto, ela não é reaberta sozinha. O resto da vigia continua."),
             2007: ([r"C:\x\msedge.exe", "5012"], "O Windows tirou do ar o bloqueio de teclas do quiosque (o achou lento "
-                   "demais para responder) e o vigia o recolocou. Enquanto esteve fora, as teclas que saem da página "
-                   "chegaram ao navegador."),
+                   "demais para responder) e o vigia o recolocou: por até um segundo, as teclas que saem da página "
+                   "chegaram ao navegador. Se este aviso voltar a cada dia, o PC está sobrecarregado."),
             3001: (["totem", "https://a/painel", "4"], "Nenhum navegador encontrado: nem o Microsoft Edge nem o Google "
                    "Chrome. O vigia tenta de novo até um deles estar instalado."),
             3002: ([r"C:\x\msedge.exe", "Acesso negado.", "4"], "O navegador não abriu. O vigia tenta de novo."),

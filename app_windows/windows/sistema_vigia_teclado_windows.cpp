@@ -67,6 +67,9 @@ LRESULT CALLBACK aoTeclarNoGancho(int codigo, WPARAM mensagem, LPARAM dados) {
 HHOOK instalar() { return SetWindowsHookExW(WH_KEYBOARD_LL, aoTeclarNoGancho, GetModuleHandleW(nullptr), 0); }
 
 DWORD WINAPI guardarNaLinha(void*) {
+  // Windows waits on the hook for every key of the session: it is answered
+  // first, even on a busy PC.
+  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
   HHOOK gancho = instalar();
   SetTimer(nullptr, 0, kRevisaoDoTeclado, nullptr);
   MSG m;
