@@ -153,6 +153,7 @@ TEMPOS = {
     "Uma mudança do pacote": ("vigia_tempos.h", "kConfirmacao", "ms"),
     "Um navegador cuja última janela fechou": ("vigia_tempos.h", "kFimAposJanela", "ms"),
     "Os processos de página": ("vigia_tempos.h", "kBuscaDeRenderizadores", "ms"),
+    "Uma outra janela do navegador": ("vigia_tempos.h", "kJanelaQueFica", "s"),
     "Sem ninguém usando o PC": ("vigia_tempos.h", "VESTRANO_VIGIA_OCIOSO_MS", "ms"),
     "Quedas avisadas": ("vigia_tempos.h", "kAvisosPorHora", ""),
     "Uma remoção": ("vigia_tempos.h", "kConfirmacaoDeRemocao", "s"),

@@ -68,6 +68,21 @@ std::vector<std::uintptr_t> janelasVisiveis(unsigned long processo) {
   return lista.janelas;
 }
 
+std::vector<JanelaDoNavegador> janelasDoNavegador(unsigned long processo) {
+  std::vector<JanelaDoNavegador> r;
+  // EnumWindows goes in Z order, the front first.
+  for (const std::uintptr_t j : janelasVisiveis(processo)) {
+    const HWND janela = reinterpret_cast<HWND>(j);
+    const HWND dona = GetAncestor(janela, GA_ROOTOWNER);
+    // Another process's window gives its caption without a message sent to it.
+    wchar_t titulo[512];
+    const int n = GetWindowTextW(janela, titulo, 512);
+    r.push_back({j, dona && dona != janela ? reinterpret_cast<std::uintptr_t>(dona) : 0,
+                 estreito(titulo, n > 0 ? static_cast<std::size_t>(n) : 0)});
+  }
+  return r;
+}
+
 bool temJanelaVisivel(unsigned long processo) { return !janelasVisiveis(processo).empty(); }
 
 bool terminou(const Processo& processo) {
