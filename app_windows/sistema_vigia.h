@@ -24,6 +24,7 @@ enum class Acontecimento {
   janela,          // the watched browser's first visible window is up
   olhar,           // a look at the watched browser is due
   renderizador,    // one of its page processes ended (FimDaEspera::status: its exit status)
+  janelas,         // its visible top-level windows changed, or a report of them was due (FimDaEspera::janelas)
 };
 
 // Makes this process the one watchman of edition `modo` in this session:
@@ -131,6 +132,17 @@ unsigned long navegadorDoPerfil(std::string_view pasta);
 // The visible top-level windows of a process, as handles.
 std::vector<std::uintptr_t> janelasVisiveis(unsigned long processo);
 
+// A visible top-level window of the kiosk's browser, as a look saw it.
+struct JanelaDoNavegador {
+  std::uintptr_t alca = 0;
+  std::uintptr_t dona = 0;  // its root owner (GA_ROOTOWNER); 0 when it has none
+  std::string titulo;
+};
+// The visible top-level windows of a process that a person can use (not
+// empty, cloaked, click-through, disabled or a tooltip), in Z order (the
+// front first).
+std::vector<JanelaDoNavegador> janelasDoNavegador(unsigned long processo);
+
 // Whether process `processo` shows a visible top-level window.
 bool temJanelaVisivel(unsigned long processo);
 
@@ -169,6 +181,7 @@ struct FimDaEspera {
   bool mostrouJanela = false;  // a visible window of it was seen
   bool terminou = false;       // its process ended; else it stays with no visible window
   unsigned long status = kStatusDesconhecido;  // its exit status, once it ended
+  std::vector<JanelaDoNavegador> janelas;      // janela, janelas: its visible top-level windows
 };
 
 // The kiosk's browser followed from its start: its windows' events say at
@@ -194,14 +207,21 @@ struct Acompanhamento {
   std::vector<std::uintptr_t> renderizadores;
   std::vector<std::pair<unsigned long, unsigned long long>> vistos;  // id and creation of each child looked at
   unsigned long long proximaBusca = 0;
+  // Its visible top-level windows, looked at with each search: said when
+  // they change, and once at `janelasAte` (segundosAgora's clock; 0: never)
+  // whether they changed or not.
+  std::vector<JanelaDoNavegador> janelas;
+  double janelasAte = 0;
 };
 // The waits take at most 64 objects: the browser, the stop and these.
 constexpr std::size_t kMaisRenderizadores = 60;
 void acompanhar(unsigned long processo, unsigned revisao, Acompanhamento& a);
 // The next thing that happens to it: its first window (Acontecimento::janela,
-// once), a look due that finds a window visible (olhar) or none (semJanela),
-// a page process's end (renderizador), its end (fimDoNavegador), a stop or
-// the session's end.
+// once, with its windows), a look due that finds a window visible (olhar) or
+// none (semJanela), a page process's end (renderizador), a change of its
+// visible windows after the first, or the report of them due at `janelasAte`
+// (janelas; never an empty set: that is a look's), its end (fimDoNavegador),
+// a stop or the session's end.
 FimDaEspera proximoDoNavegador(Acompanhamento& a);
 // Waits up to `ms` for it to end (fimDoNavegador, its status read when it did).
 FimDaEspera fimDoAcompanhado(Acompanhamento& a, unsigned ms);

@@ -92,6 +92,9 @@ unsigned long navegadorDoPerfil(std::string_view pasta) {
   return it == perfis.end() ? 0 : it->second;
 }
 bool temJanelaVisivel(unsigned long processo) { return vigiaFalso().comJanela.count(processo) > 0; }
+void fecharJanelas(const std::vector<std::uintptr_t>& janelas) {
+  for (const std::uintptr_t j : janelas) chamar({"fecharJanela", std::to_string(j)});
+}
 bool terminou(const Processo& processo) { return vigiaFalso().terminados.count(processo.id) > 0; }
 
 namespace {
@@ -124,13 +127,14 @@ void acompanhar(unsigned long processo, unsigned revisao, Acompanhamento& a) {
   a.processo = processo;
   a.revisao = revisao;
 }
-FimDaEspera proximoDoNavegador(Acompanhamento&) {
+FimDaEspera proximoDoNavegador(Acompanhamento& a) {
   VigiaFalso& m = vigiaFalso();
   FimDaEspera fim;
   fim.acontecimento = Acontecimento::fimDaSessao;
   if (m.seguimento.empty()) return fim;
   fim = m.seguimento.front();
   m.seguimento.erase(m.seguimento.begin());
+  if (fim.acontecimento == Acontecimento::janelas && a.janelasAte > 0) avancar(a.janelasAte);
   return fim;
 }
 FimDaEspera fimDoAcompanhado(Acompanhamento& a, unsigned) {

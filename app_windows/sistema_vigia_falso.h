@@ -43,11 +43,13 @@ struct VigiaFalso {
   unsigned long statusDoSucessor = 0;
   std::string edicaoDoSucessor;
   // What following the kiosk gives, in order; the session's end once none is left.
+  // A report of its windows (Acontecimento::janelas) comes at the moment
+  // that the step asked for (Acompanhamento::janelasAte), when it asked one.
   std::vector<FimDaEspera> seguimento;
   Pacote pacote;
   // One entry a call: {"fechar", id}, {"encerrar", id}, {"restaurar", id},
   // {"reinicio", argumentos...}, {"tela", "ligada"|"desligada"}, {"evento", id},
-  // {"acompanhar", id}, {"aguardarFim", id}, {"parar", edição},
+  // {"acompanhar", id}, {"aguardarFim", id}, {"parar", edição}, {"fecharJanela", janela},
   // {"liberar"}, {"tomar", edição}, {"sucessor", programa, argumentos...},
   // {"teclado", id} when the process whose keys are held changes, {"soltarTeclado"}.
   std::vector<std::vector<std::string>> chamadas;

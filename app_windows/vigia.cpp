@@ -212,6 +212,11 @@ std::string status(unsigned long s) {
   return texto;
 }
 
+// When the kiosk reopens, after a wait of `espera` seconds.
+std::string reabre(int espera) { return espera > 0 ? "em " + std::to_string(espera) + " s" : "agora"; }
+
+std::string titulo(const std::string& t) { return t.empty() ? "(sem título)" : t; }
+
 }  // namespace
 
 Evento eventoDeInicio(const std::string& modo, const std::vector<std::string>& argumentos,
@@ -240,14 +245,13 @@ Evento eventoDeSaida(const FimDaEspera& fim, unsigned long processo, double dura
   else if (!fim.mostrouJanela) como = "a janela não apareceu";
   else if (fim.terminou) como = "o navegador terminou com o status " + status(fim.status);
   else como = "a janela fechou e o navegador continuou aberto";
-  return evento(kEventoSaiu, {como, segundos(duracao), espera > 0 ? "em " + std::to_string(espera) + " s" : "agora"});
+  return evento(kEventoSaiu, {como, segundos(duracao), reabre(espera)});
 }
 
 Evento eventoDePaginaCaida(unsigned long s, unsigned long processo, double duracao, int espera) {
   char codigo[16];
   std::snprintf(codigo, sizeof codigo, "0x%08lX", s);
-  return evento(kEventoPaginaCaiu, {codigo, std::to_string(processo), segundos(duracao),
-                                    espera > 0 ? "em " + std::to_string(espera) + " s" : "agora"});
+  return evento(kEventoPaginaCaiu, {codigo, std::to_string(processo), segundos(duracao), reabre(espera)});
 }
 
 Evento eventoDeAtualizacao(const std::string& versaoAtual, const std::string& versaoNova) {
@@ -284,6 +288,14 @@ Evento eventoSemRenderizadores(const std::string& navegador, unsigned long proce
 
 Evento eventoDeTecladoReposto(const std::string& navegador, unsigned long processo) {
   return evento(kEventoTecladoReposto, {navegador, std::to_string(processo)});
+}
+
+Evento eventoDeOutraJanela(const std::string& t, const std::string& navegador, unsigned long processo) {
+  return evento(kEventoOutraJanela, {titulo(t), navegador, std::to_string(processo)});
+}
+
+Evento eventoDeJanelaQueFica(const std::string& t, unsigned long processo, int espera) {
+  return evento(kEventoJanelaFicou, {titulo(t), std::to_string(processo), reabre(espera)});
 }
 
 Evento eventoDeFechamentoSemEfeito(const std::string& motivo, unsigned long processo, int vezes) {

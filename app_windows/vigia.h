@@ -194,6 +194,7 @@ constexpr unsigned kEventoSemVigia = 1007;      // information: the package says
 constexpr unsigned kEventoRemovido = 1008;      // information: the product was removed
 constexpr unsigned kEventoNovosArgumentos = 1009;  // information: the package's arguments changed
 constexpr unsigned kEventoRenovado = 1010;      // information: closed and started afresh, nobody at the PC
+constexpr unsigned kEventoOutraJanela = 1011;   // information: a window of the browser beside the kiosk's closed
 constexpr unsigned kEventoSaiu = 2001;          // warning: the kiosk went away by a failure
 constexpr unsigned kEventoPaginaCaiu = 2002;    // warning: the page's process failed, the kiosk started afresh
 constexpr unsigned kEventoPerfilNaoPublico = 2003;  // warning: the profile could not be made public
@@ -201,6 +202,7 @@ constexpr unsigned kEventoNaoFechou = 2004;     // warning: closes to start afre
 constexpr unsigned kEventoRenovarIlegivel = 2005;  // warning: Renovar is no time; the default hour holds
 constexpr unsigned kEventoSemRenderizadores = 2006;  // warning: the kiosk's page processes cannot be seen
 constexpr unsigned kEventoTecladoReposto = 2007;     // warning: Windows removed the keyboard hook; put back
+constexpr unsigned kEventoJanelaFicou = 2008;   // warning: a window beside the kiosk's stayed; the kiosk started afresh
 constexpr unsigned kEventoSemNavegador = 3001;  // error: no browser
 constexpr unsigned kEventoNaoAbriu = 3002;      // error: the browser could not start
 constexpr unsigned kEventoFalhando = 3003;      // error: the kiosk keeps failing
@@ -245,6 +247,10 @@ Evento eventoDeRenovarIlegivel(const std::string& valor);
 Evento eventoDepoisDoCliente(int minutos);
 Evento eventoSemRenderizadores(const std::string& navegador, unsigned long processo);
 Evento eventoDeTecladoReposto(const std::string& navegador, unsigned long processo);
+// A window of the kiosk's browser beside the kiosk's own, titled `titulo`, closed.
+Evento eventoDeOutraJanela(const std::string& titulo, const std::string& navegador, unsigned long processo);
+// Such a window that stayed: the kiosk closed, and reopened after `espera` seconds.
+Evento eventoDeJanelaQueFica(const std::string& titulo, unsigned long processo, int espera);
 // Closes to start the kiosk afresh for `motivo` that left it up `vezes` in a row.
 Evento eventoDeFechamentoSemEfeito(const std::string& motivo, unsigned long processo, int vezes);
 

@@ -1,5 +1,6 @@
 #include "vigia_decisao.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -245,21 +246,81 @@ Decisao semJanela(EstadoDoVigia& e, const Fato& f) {
   return acabou(e, fim, {});
 }
 
-// A page process ended. Any status but 0 leaves the page dead while the
-// browser and its window stay: the kiosk is closed and started afresh,
-// counted as a fall (the back-off and the hour's quota apply, so that a
-// page that crashes at every load does not spin).
-Decisao paginaAcabou(EstadoDoVigia& e, const Fato& f) {
-  if (!renderizadorFalhou(f.fim.status)) return passo(Passo::acompanhar);
-  Decisao d;
+// The kiosk closed for what went wrong while its browser runs on, and
+// started afresh as a failed run (`queda`: a fall, within the hour's quota):
+// the back-off keeps what goes wrong at every start from spinning. `aviso`
+// is its record, given the run's length.
+Decisao fecharPorFalha(EstadoDoVigia& e, const Fato& f, bool queda, const std::function<Evento(double)>& aviso,
+                       Decisao d = {}) {
   d.fechar = true;
   d.tela = Tela::desligada;
   const bool mostrou = e.quiosqueNoAr;
   e.quiosqueNoAr = false;
   const double duracao = f.agora - e.inicio;
-  contarExecucao(e, f, Queda::falhou, true, duracao, mostrou, d,
-                 [&] { return eventoDePaginaCaida(f.fim.status, e.processo, duracao, e.espera); });
+  contarExecucao(e, f, Queda::falhou, queda, duracao, mostrou, d, [&] { return aviso(duracao); });
   return esperarOuAbrir(e, f, d, false);
+}
+
+// A page process ended. Any status but 0 leaves the page dead while the
+// browser and its window stay: the kiosk is closed and started afresh,
+// counted as a fall, so that a page that crashes at every load does not spin.
+Decisao paginaAcabou(EstadoDoVigia& e, const Fato& f) {
+  if (!renderizadorFalhou(f.fim.status)) return passo(Passo::acompanhar);
+  return fecharPorFalha(e, f, true, [&](double duracao) {
+    return eventoDePaginaCaida(f.fim.status, e.processo, duracao, e.espera);
+  });
+}
+
+std::string tituloDe(const std::vector<JanelaDoNavegador>& janelas, std::uintptr_t j) {
+  for (const JanelaDoNavegador& w : janelas)
+    if (w.alca == j) return w.titulo;
+  return {};
+}
+
+// The kiosk browser's visible windows, as the platform reported them. The
+// kiosk's own and what it owns (the page's dialogs and prompts) stay; any
+// other is asked to close at once (a new window, an incognito one, the
+// browser's task manager, a page's popup), said once a run (1011). A window
+// owned by another goes with its owner: asked itself, a "Leave site?" of
+// that owner would only cancel. The kiosk's own is learned from the first
+// report: the front window's owner, or itself (a kiosk adopted with several
+// keeps the one a customer has before them). A window still there
+// kJanelaQueFica after its close (a page that asks to stay) cannot be ended
+// alone, being the browser's: the kiosk is closed and started afresh, as a
+// failed run, so that one that stays at every start backs off (2008).
+Decisao outrasJanelas(EstadoDoVigia& e, const Fato& f, Decisao d) {
+  d.passo = Passo::acompanhar;
+  const std::vector<JanelaDoNavegador>& janelas = f.janelas;
+  const auto aberta = [&](std::uintptr_t j) {
+    return std::any_of(janelas.begin(), janelas.end(), [&](const JanelaDoNavegador& w) { return w.alca == j; });
+  };
+  const auto raiz = [](const JanelaDoNavegador& w) { return w.dona ? w.dona : w.alca; };
+  if (!e.janelaDoQuiosque && !janelas.empty()) {
+    const auto frente = std::find_if(janelas.begin(), janelas.end(), [&](const auto& w) { return aberta(raiz(w)); });
+    e.janelaDoQuiosque = frente != janelas.end() ? raiz(*frente) : janelas.front().alca;
+  }
+  auto& fechando = e.fechando;
+  fechando.erase(std::remove_if(fechando.begin(), fechando.end(), [&](const auto& j) { return !aberta(j.janela); }),
+                 fechando.end());
+  for (const auto& j : fechando)
+    if (f.agora >= j.ate) {
+      const std::string titulo = tituloDe(janelas, j.janela);
+      return fecharPorFalha(
+          e, f, false, [&](double) { return eventoDeJanelaQueFica(titulo, e.processo, e.espera); }, d);
+    }
+  for (const JanelaDoNavegador& w : janelas) {
+    if (raiz(w) == e.janelaDoQuiosque) continue;
+    const std::uintptr_t alvo = aberta(raiz(w)) ? raiz(w) : w.alca;
+    if (std::any_of(fechando.begin(), fechando.end(), [&](const auto& j) { return j.janela == alvo; })) continue;
+    fechando.push_back({alvo, f.agora + kJanelaQueFica});
+    d.fecharJanelas.push_back(alvo);
+    if (!std::exchange(e.outraJanelaDita, true))
+      d.registros.push_back(eventoDeOutraJanela(tituloDe(janelas, alvo), e.navegador, e.processo));
+  }
+  e.janelasAte = 0;
+  for (const auto& j : fechando)
+    if (!e.janelasAte || j.ate < e.janelasAte) e.janelasAte = j.ate;
+  return d;
 }
 
 Decisao comecar(EstadoDoVigia& e) {
@@ -409,15 +470,21 @@ Decisao decidirPasso(EstadoDoVigia& e, const Fato& f) {
     case Ocorrido::janelaMostrada: {
       e.quiosqueNoAr = true;
       e.noArDesde = f.agora;
-      Decisao d = passo(Passo::acompanhar);
+      // A run of its own: its window learned anew, its other windows said again.
+      e.janelaDoQuiosque = 0;
+      e.fechando.clear();
+      e.outraJanelaDita = false;
+      Decisao d;
       d.tela = tela(telaLigada(true, e.pacote));
       d.registros.push_back(
           eventoDeAbertura(e.navegador, e.processo, lerOpcoes(e.modo, e.abertos).endereco, f.agora - e.inicio));
       // A page that crashes would not be seen: said once.
       if (f.cego && !std::exchange(e.cegueiraDita, true))
         d.registros.push_back(eventoSemRenderizadores(e.navegador, e.processo));
-      return d;
+      return outrasJanelas(e, f, d);
     }
+    case Ocorrido::janelas:
+      return outrasJanelas(e, f, {});
     case Ocorrido::semJanela:
       return semJanela(e, f);
     case Ocorrido::olhada: {

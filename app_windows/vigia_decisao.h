@@ -6,6 +6,7 @@
 // (vigia_passos.h) do it and say what happened next. Every rule is a row
 // of decidir; docs/arquitetura.md keeps them as a table.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,8 @@ enum class Ocorrido {
   perfilVisto,       // the profile looked at before a start: `processo` (0: no window of a browser on it)
   aberto,            // a start was made: `lancamento`, `desde`, and a first `procura`
   procura,           // a look for the started browser: `processo` on the profile (0: none yet), `iniciadoTerminou`
-  janelaMostrada,    // the kiosk's first window is up: `cego`
+  janelaMostrada,    // the kiosk's first window is up: `cego`, `janelas`
+  janelas,           // the kiosk browser's visible windows changed, or their report was due: `janelas`
   semJanela,         // a look at the kiosk found no window of it visible: `fim.mostrouJanela`
   olhada,            // a look is due: `leitura`, and in a run `escondida`
   confirmacao,       // the second look at a change, a moment after the first: `leitura`
@@ -56,6 +58,8 @@ struct Fato {
   bool iniciadoTerminou = false;  // the process started has ended
   // janelaMostrada: its page processes cannot be told from its other children
   bool cego = false;
+  // janelaMostrada, janelas: the browser's visible top-level windows, the front first
+  std::vector<JanelaDoNavegador> janelas;
   // navegadorAcabou, semJanela
   FimDaEspera fim;
   // olhada, confirmacao
@@ -113,6 +117,15 @@ struct EstadoDoVigia {
   std::string motivoDoFechamento;      // why the kiosk was just closed to start afresh; empty: it was not
   int fechamentosSemEfeito = 0;        // such closes in a row after which the kiosk was still up
   double noArDesde = 0;                // when the kiosk up was first seen with its window: a customer's input comes after
+  // The browser's other windows.
+  std::uintptr_t janelaDoQuiosque = 0;  // the kiosk's own, learned as it first shows
+  struct Fechando {
+    std::uintptr_t janela;
+    double ate;  // when it is to be gone
+  };
+  std::vector<Fechando> fechando;  // windows beside it asked to close, not yet gone
+  double janelasAte = 0;           // when the windows are to be reported, changed or not (0: at a change only)
+  bool outraJanelaDita = false;    // 1011, once a run
   // The row of failures and the wait between starts.
   int espera = 0;
   int falhas = 0;
@@ -149,6 +162,7 @@ struct Decisao {
   Tela tela = Tela::igual;
   bool restaurar = false;      // bring the kiosk's hidden windows back
   bool fechar = false;         // close the kiosk `processo` (ended if it will not close)
+  std::vector<std::uintptr_t> fecharJanelas;  // ask these windows of the kiosk's browser to close
   bool encerrar = false;       // end `processo`: on the profile, yet never showed a window
   bool encerrarIniciado = false;  // end `iniciado`: it never made its profile's window
   bool pedirReinicio = false;  // register the restart by Windows with `abertos`

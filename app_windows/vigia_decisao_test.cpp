@@ -83,7 +83,23 @@ struct Roteiro {
     f.o = Ocorrido::confirmacao;
     return f;
   }
+  // The browser's visible windows, the front first, as reported.
+  Fato janelas(std::vector<JanelaDoNavegador> js, Ocorrido o = Ocorrido::janelas) const {
+    Fato f = fato(o);
+    f.janelas = std::move(js);
+    return f;
+  }
 };
+
+// The kiosk's window, what it owns, and the browser's other windows.
+const JanelaDoNavegador kQuiosque = {100, 0, "Loja 12"};
+const JanelaDoNavegador kDialogo = {101, 100, "Confirmar"};        // the page's, owned by the kiosk's
+const JanelaDoNavegador kDoDialogo = {102, 100, "Escolher"};       // owned by that dialog: its root is the kiosk's
+const JanelaDoNavegador kNova = {200, 0, "Nova guia"};             // Ctrl+N
+const JanelaDoNavegador kAnonima = {201, 0, "Nova guia anônima"};
+const JanelaDoNavegador kTarefas = {202, 0, "Gerenciador de tarefas"};
+const JanelaDoNavegador kSairDaNova = {203, 200, "Sair do site?"};  // asked by the new window as it closes
+const JanelaDoNavegador kSemDona = {300, 299, ""};                   // owned by a window that is not shown
 
 }  // namespace
 
@@ -1051,4 +1067,145 @@ TEST(DecisaoDoVigia, UmTecladoRepostoEDitoUmaVez) {
   r.agora += 10;
   reposto.agora = r.agora;
   EXPECT_EQ(ids(r.dar(reposto)), Ids{}) << "again, the next kiosk";
+}
+
+TEST(DecisaoDoVigia, AsOutrasJanelasDoNavegadorSaoFechadas) {
+  using Alcas = std::vector<std::uintptr_t>;
+  const struct {
+    const char* nome;
+    std::vector<JanelaDoNavegador> janelas;  // reported after the kiosk's window showed
+    Alcas fechadas;
+    const char* titulo;  // of the 1011; null: none
+  } casos[] = {
+      {"the kiosk's own", {kQuiosque}, {}, nullptr},
+      {"the page's dialogs, owned by the kiosk's", {kDialogo, kDoDialogo, kQuiosque}, {}, nullptr},
+      {"a new window in front", {kNova, kQuiosque}, {200}, "Nova guia"},
+      {"an incognito window and the task manager: one record", {kQuiosque, kAnonima, kTarefas}, {201, 202},
+       "Nova guia anônima"},
+      {"another window's dialog goes with it", {kSairDaNova, kNova, kQuiosque}, {200}, "Nova guia"},
+      {"a dialog whose owner is not shown", {kQuiosque, kSemDona}, {300}, "(sem título)"},
+  };
+  for (const auto& c : casos) {
+    Roteiro r;
+    r.dar(Ocorrido::inicio);
+    Fato aberto = r.aberto(Desfecho::iniciado, 42);
+    aberto.lancamento.navegador = "C:\\Edge\\msedge.exe";
+    r.dar(aberto);
+    r.dar(r.janelas({kQuiosque}, Ocorrido::janelaMostrada));
+    r.agora += 1;
+    const Decisao d = r.dar(r.janelas(c.janelas));
+    EXPECT_EQ(d.passo, Passo::acompanhar) << c.nome;
+    EXPECT_FALSE(d.fechar) << c.nome;
+    EXPECT_EQ(d.fecharJanelas, c.fechadas) << c.nome;
+    if (!c.titulo) {
+      EXPECT_EQ(ids(d), Ids{}) << c.nome;
+      continue;
+    }
+    ASSERT_EQ(ids(d), Ids{kEventoOutraJanela}) << c.nome;
+    EXPECT_EQ(d.registros[0].tipo, TipoEvento::informacao) << c.nome;
+    EXPECT_EQ(d.registros[0].textos, (std::vector<std::string>{c.titulo, "C:\\Edge\\msedge.exe", "42"})) << c.nome;
+  }
+}
+
+TEST(DecisaoDoVigia, UmaOutraJanelaDitaUmaVezPorAbertura) {
+  Roteiro r;
+  r.dar(Ocorrido::inicio);
+  r.dar(r.aberto(Desfecho::iniciado, 42));
+  // Already beside it as its window shows: said after the opening.
+  Decisao d = r.dar(r.janelas({kQuiosque, kNova}, Ocorrido::janelaMostrada));
+  EXPECT_EQ(ids(d), (Ids{kEventoAberto, kEventoOutraJanela}));
+  EXPECT_EQ(d.fecharJanelas, std::vector<std::uintptr_t>{200});
+  // Closed; another one later in the run is closed too, and not said.
+  r.agora += 0.25;
+  EXPECT_EQ(ids(r.dar(r.janelas({kQuiosque}))), Ids{});
+  r.agora += 30;
+  d = r.dar(r.janelas({kTarefas, kQuiosque}));
+  EXPECT_EQ(d.fecharJanelas, std::vector<std::uintptr_t>{202});
+  EXPECT_EQ(ids(d), Ids{});
+  // Still closing, reported again for another change: not asked twice.
+  r.agora += 0.25;
+  EXPECT_TRUE(r.dar(r.janelas({kTarefas, kDialogo, kQuiosque})).fecharJanelas.empty());
+  // The next kiosk says it again, whatever its window's handle.
+  r.agora += 600;
+  r.dar(r.acabou(true, true, 0));
+  r.dar(r.aberto(Desfecho::iniciado, 43));
+  r.dar(r.janelas({{500, 0, "Loja 12"}}, Ocorrido::janelaMostrada));
+  d = r.dar(r.janelas({{500, 0, "Loja 12"}, kNova}));
+  EXPECT_EQ(d.fecharJanelas, std::vector<std::uintptr_t>{200});
+  EXPECT_EQ(ids(d), Ids{kEventoOutraJanela});
+}
+
+TEST(DecisaoDoVigia, UmQuiosqueAdotadoGuardaAJanelaDaFrente) {
+  // Up before the watchman with two windows of its own: which one the
+  // kiosk opened cannot be told; the one in front, which a customer has
+  // before them, stays. Its owned dialogs, in front of it, are no choice.
+  const struct {
+    const char* nome;
+    std::vector<JanelaDoNavegador> janelas;
+    std::vector<std::uintptr_t> fechadas;
+  } casos[] = {
+      {"the kiosk in front", {kQuiosque, kNova}, {200}},
+      {"the new window in front", {kNova, kQuiosque}, {100}},
+      {"the kiosk's dialog in front", {kDialogo, kNova, kQuiosque}, {200}},
+      {"a dialog whose owner is not shown in front", {kSemDona, kQuiosque}, {300}},
+  };
+  for (const auto& c : casos) {
+    Roteiro r;
+    r.dar(Ocorrido::inicio);
+    r.dar(r.noPerfil(42));
+    const Decisao d = r.dar(r.janelas(c.janelas, Ocorrido::janelaMostrada));
+    EXPECT_EQ(d.fecharJanelas, c.fechadas) << c.nome;
+    EXPECT_EQ(ids(d), (Ids{kEventoAberto, kEventoOutraJanela})) << c.nome;
+  }
+}
+
+TEST(DecisaoDoVigia, UmaJanelaQueFicaLevaOQuiosque) {
+  const struct {
+    const char* nome;
+    double rodou;     // how long the kiosk had run when the window showed
+    double foiEm;     // when the window went, after its close; negative: never
+    bool fechar;      // the kiosk closed and started afresh
+    Passo passo;
+    const char* reabre;
+  } casos[] = {
+      {"gone at once", 600, 0.3, false, Passo::acompanhar, nullptr},
+      {"gone just within the bound", 600, kJanelaQueFica - 0.25, false, Passo::acompanhar, nullptr},
+      {"stays, after a long run: started afresh at once", 600, -1, true, Passo::abrir, "agora"},
+      // One that stays at every start backs off.
+      {"stays, after a short run: the back-off", 10, -1, true, Passo::esperar, "em 2 s"},
+  };
+  for (const auto& c : casos) {
+    Roteiro r;
+    r.noAr();
+    r.dar(r.janelas({kQuiosque}));
+    r.agora += c.rodou;
+    const double pedido = r.agora;
+    ASSERT_EQ(r.dar(r.janelas({kQuiosque, kSairDaNova, kNova})).fecharJanelas, std::vector<std::uintptr_t>{200})
+        << c.nome;
+    // A report is asked for when it is due gone.
+    EXPECT_EQ(r.e.janelasAte, pedido + kJanelaQueFica) << c.nome;
+    Decisao d;
+    if (c.foiEm >= 0) {
+      r.agora = pedido + c.foiEm;
+      d = r.dar(r.janelas({kQuiosque}));
+      EXPECT_EQ(r.e.janelasAte, 0) << c.nome;
+    } else {
+      r.agora = pedido + kJanelaQueFica - 0.25;
+      EXPECT_FALSE(r.dar(r.janelas({kQuiosque, kNova})).fechar) << c.nome;
+      r.agora = r.e.janelasAte;
+      d = r.dar(r.janelas({kQuiosque, kSairDaNova, kNova}));
+    }
+    EXPECT_EQ(d.fechar, c.fechar) << c.nome;
+    EXPECT_EQ(d.passo, c.passo) << c.nome;
+    EXPECT_TRUE(d.fecharJanelas.empty()) << c.nome;
+    if (!c.reabre) {
+      EXPECT_EQ(ids(d), Ids{}) << c.nome;
+      continue;
+    }
+    EXPECT_EQ(d.tela, Tela::desligada) << c.nome;
+    EXPECT_FALSE(r.e.quiosqueNoAr) << c.nome;
+    ASSERT_EQ(ids(d), Ids{kEventoJanelaFicou}) << c.nome;
+    EXPECT_EQ(d.registros[0].tipo, TipoEvento::aviso) << c.nome;
+    EXPECT_EQ(d.registros[0].textos, (std::vector<std::string>{"Nova guia", "42", c.reabre})) << c.nome;
+  }
 }

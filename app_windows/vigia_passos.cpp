@@ -126,11 +126,19 @@ Fato acompanhar(const EstadoDoVigia& e, Acompanhamento& a) {
     largar(a);
     acompanhar(e.processo, kRevisao, a);
   }
+  // Windows asked to close are reported again when they are due gone.
+  a.janelasAte = e.quiosqueNoAr ? e.janelasAte : 0;
   const FimDaEspera fim = proximoDoNavegador(a);
   switch (fim.acontecimento) {
     case Acontecimento::janela: {
       Fato f = fato(Ocorrido::janelaMostrada);
       f.cego = !veOsRenderizadores(a);
+      f.janelas = fim.janelas;
+      return f;
+    }
+    case Acontecimento::janelas: {
+      Fato f = fato(Ocorrido::janelas);
+      f.janelas = fim.janelas;
       return f;
     }
     case Acontecimento::olhar:
@@ -226,6 +234,7 @@ Fato executar(const Decisao& d, const EstadoDoVigia& e, Acompanhamento& a) {
   if (d.encerrarIniciado) encerrarProcesso(e.iniciado.id);
   if (d.encerrar) encerrarProcesso(e.processo);
   if (d.fechar) fecharOuEncerrar(e.processo);
+  if (!d.fecharJanelas.empty()) fecharJanelas(d.fecharJanelas);
   if (d.restaurar) trazerDeVolta(e.processo);
   if (d.pedirReinicio) pedirReinicio(comMarca(e.abertos));
   if (d.tela != Tela::igual) manterTelaLigada(d.tela == Tela::ligada);

@@ -196,6 +196,36 @@ TEST_F(PassosDoVigia, UmQuiosqueQueFechaEAguardadoEReaberto) {
   EXPECT_EQ(c.back(), Chamada{"soltarTeclado"});
 }
 
+TEST_F(PassosDoVigia, AsOutrasJanelasSaoFechadasEUmaQueFicaLevaOQuiosque) {
+  // Adopted (42) with a new window beside its own: that window is asked to
+  // close, and the step asks for the windows' report when it is due gone;
+  // still there then, the kiosk is closed.
+  mundo.perfis[kPerfil] = 42;
+  mundo.comJanela.insert(42);
+  const JanelaDoNavegador quiosque = {100, 0, "Loja 12"}, nova = {200, 0, "Nova guia"};
+  FimDaEspera janela, janelas;
+  janela.acontecimento = Acontecimento::janela;
+  janela.mostrouJanela = janelas.mostrouJanela = true;
+  janela.janelas = janelas.janelas = {quiosque, nova};
+  janelas.acontecimento = Acontecimento::janelas;
+  mundo.seguimento = {janela, janelas};
+  const double inicio = mundo.agora;
+  bool fechadoAntes = true;
+  mundo.momentos.push_back({inicio + kJanelaQueFica - 0.25, [&](VigiaFalso& m) {
+                              fechadoAntes = fez(m.chamadas, {"fechar", "42"});
+                            }});
+  mundo.momentos.push_back({inicio + kJanelaQueFica + 1, nullptr, Acontecimento::parar});
+  rodar();
+  const Chamadas& c = mundo.chamadas;
+  const auto pedida = std::find(c.begin(), c.end(), Chamada{"fecharJanela", "200"});
+  ASSERT_NE(pedida, c.end());
+  EXPECT_FALSE(fez(c, {"fecharJanela", "100"}));
+  EXPECT_TRUE(std::find(pedida, c.end(), Chamada{"fechar", "42"}) != c.end());
+  EXPECT_FALSE(fechadoAntes);
+  EXPECT_EQ(eventos(),
+            (Chamadas{{"evento", "1000"}, {"evento", "1001"}, {"evento", "1011"}, {"evento", "2008"}, {"evento", "1002"}}));
+}
+
 TEST_F(PassosDoVigia, APassagemDizComoAcabou) {
   const struct {
     const char* nome;

@@ -82,8 +82,12 @@ constexpr double kProcuraDoNavegador = 1;
 // too slow without a word, and the keys would reach the page again.
 constexpr unsigned kRevisaoDoTeclado = 1000;
 
-// How often the kiosk browser's children are looked for, to follow its page processes.
+// How often the kiosk browser's children are looked for, to follow its page
+// processes, and its windows, to close any beside the kiosk's.
 constexpr unsigned kBuscaDeRenderizadores = 250;
+// How long a window beside the kiosk's, asked to close, is given to go: one
+// still there (a page that asks to stay) takes the kiosk with it.
+constexpr double kJanelaQueFica = 5;
 // How long a browser with no window left is given to end by itself.
 constexpr unsigned kFimAposJanela = 3000;
 // A session end asked (WM_QUERYENDSESSION) and neither come nor called off

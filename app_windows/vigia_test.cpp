@@ -380,6 +380,12 @@ TEST(Vigia, OutrosEventos) {
       {eventoDeQuedasNaHora(58), 3004, TipoEvento::erro, {"58"}},
       {eventoSemRenderizadores("C:\\Edge\\msedge.exe", 5012), 2006, TipoEvento::aviso, {"C:\\Edge\\msedge.exe", "5012"}},
       {eventoDeTecladoReposto("C:\\Edge\\msedge.exe", 5012), 2007, TipoEvento::aviso, {"C:\\Edge\\msedge.exe", "5012"}},
+      {eventoDeOutraJanela("Nova guia – Microsoft Edge", "C:\\Edge\\msedge.exe", 5012), 1011, TipoEvento::informacao,
+       {"Nova guia – Microsoft Edge", "C:\\Edge\\msedge.exe", "5012"}},
+      {eventoDeOutraJanela("", "C:\\Edge\\msedge.exe", 5012), 1011, TipoEvento::informacao,
+       {"(sem título)", "C:\\Edge\\msedge.exe", "5012"}},
+      {eventoDeJanelaQueFica("Nova guia", 5012, 2), 2008, TipoEvento::aviso, {"Nova guia", "5012", "em 2 s"}},
+      {eventoDeJanelaQueFica("Nova guia", 5012, 0), 2008, TipoEvento::aviso, {"Nova guia", "5012", "agora"}},
       {eventoDePerfilNaoPublico("C:\\U\\navegador-totem", "C:\\U\\navegador-totem\\Default\\Preferences: Acesso negado."),
        2003, TipoEvento::aviso, {"C:\\U\\navegador-totem", "C:\\U\\navegador-totem\\Default\\Preferences: Acesso negado."}},
   };

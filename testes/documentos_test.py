@@ -154,6 +154,7 @@ TEMPOS = {
     "Um navegador cuja última janela fechou": ("vigia_tempos.h", "kFimAposJanela", "ms"),
     "Os processos de página": ("vigia_tempos.h", "kBuscaDeRenderizadores", "ms"),
     "O gancho de teclado": ("vigia_tempos.h", "kRevisaoDoTeclado", "ms"),
+    "Uma outra janela do navegador": ("vigia_tempos.h", "kJanelaQueFica", "s"),
     "Sem ninguém usando o PC": ("vigia_tempos.h", "VESTRANO_VIGIA_OCIOSO_MS", "ms"),
     "Quedas avisadas": ("vigia_tempos.h", "kAvisosPorHora", ""),
     "Uma remoção": ("vigia_tempos.h", "kConfirmacaoDeRemocao", "s"),

@@ -57,13 +57,25 @@
 //                              file's name) is swapped in as it ends, as Chrome
 //                              and Edge do: its own file is moved away before
 //                              it ends, and the new one takes its place MS ms
-//                              later.
+//                              later;
+//   NAVEGADOR_OUTRA_JANELA=MS[,MS...]  MS ms after its first window shows, it
+//                              opens another top-level window of its own, not
+//                              owned, "Nova janela – Navegador" (Ctrl+N's, an
+//                              incognito one, the task manager), one for each MS;
+//   NAVEGADOR_JANELA_DONA=MS   MS ms after its first window shows, it opens a
+//                              window owned by that one, "Janela da página" (a
+//                              page's dialog). Each of these windows writes, in
+//                              "janelas-<pid>.txt" in GRAVADOR_PASTA, a line as it
+//                              opens and as it goes ("outra1 aberta <us>", "outra1
+//                              fechada <us>", "dona …"), on the performance
+//                              counter's clock.
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <shellapi.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "registro_windows.h"
@@ -89,6 +101,51 @@ void escreverMomentos() {
   std::wstring linha = std::to_wstring(GetCurrentProcessId()) + L" " + std::to_wstring(inicioMicros);
   if (fimMicros) linha += L" " + std::to_wstring(fimMicros);
   escrever(pasta + L"\\momentos-" + std::to_wstring(inicioMicros) + L".txt", linha + L"\n");
+}
+
+// The windows beside its first, by name, and their lines.
+HWND primeira = nullptr;
+int outras = 0;
+std::map<HWND, std::wstring> nomes;
+
+void anotarJanela(const std::wstring& nome, const wchar_t* como) {
+  if (pasta.empty()) return;
+  const std::wstring arquivo = pasta + L"\\janelas-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+  const HANDLE h = CreateFileW(arquivo.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  const std::wstring linha = nome + L" " + como + L" " + std::to_wstring(agoraMicros()) + L"\n";
+  const std::string bytes(linha.begin(), linha.end());  // ASCII
+  DWORD escritos;
+  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &escritos, nullptr);
+  CloseHandle(h);
+}
+
+void abrirAoLado(const std::wstring& nome, const wchar_t* titulo, HWND dona) {
+  const HWND j = CreateWindowExW(0, L"NavegadorFalso", titulo, dona ? WS_POPUP | WS_CAPTION : WS_OVERLAPPEDWINDOW,
+                                 60, 60, 320, 200, dona, nullptr, instancia, nullptr);
+  if (!j) return;
+  nomes[j] = nome;
+  ShowWindow(j, SW_SHOWNOACTIVATE);
+  anotarJanela(nome, L"aberta");
+}
+
+// The windows beside its first that the environment asks for, each at its time.
+void agendarJanelasAoLado() {
+  const std::wstring outra = ambiente(L"NAVEGADOR_OUTRA_JANELA"), dona = ambiente(L"NAVEGADOR_JANELA_DONA");
+  for (const wchar_t* c = outra.c_str(); *c;) {
+    wchar_t* fim = nullptr;
+    SetTimer(nullptr, 0, std::wcstoul(c, &fim, 10), [](HWND, UINT, UINT_PTR id, DWORD) {
+      KillTimer(nullptr, id);
+      abrirAoLado(L"outra" + std::to_wstring(++outras), L"Nova janela \u2013 Navegador", nullptr);
+    });
+    c = *fim == L',' ? fim + 1 : fim;
+  }
+  if (!dona.empty())
+    SetTimer(nullptr, 0, std::wcstoul(dona.c_str(), nullptr, 10), [](HWND, UINT, UINT_PTR id, DWORD) {
+      KillTimer(nullptr, id);
+      abrirAoLado(L"dona", L"Janela da p\u00e1gina", primeira);
+    });
 }
 
 int visiveis() {
@@ -124,6 +181,7 @@ void abrirJanela() {
                           : CreateWindowExW(0, L"NavegadorFalso", titulo().c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 400, 300,
                                             nullptr, nullptr, instancia, nullptr);
   ShowWindow(j, maximizada && !pequena ? SW_SHOWMAXIMIZED : SW_SHOW);
+  if (!primeira) primeira = j;
 }
 
 LRESULT CALLBACK janelaVisivel(HWND j, UINT m, WPARAM w, LPARAM l) {
@@ -141,6 +199,7 @@ LRESULT CALLBACK janelaVisivel(HWND j, UINT m, WPARAM w, LPARAM l) {
     return 0;
   }
   if (m == WM_DESTROY) {
+    if (const auto nome = nomes.find(j); nome != nomes.end()) anotarJanela(nome->second, L"fechada");
     // Windows' user32 reports every destroyed window to WinEvent hooks;
     // Wine 8's does not, so the stand-in reports its own.
     if (ambiente(L"NAVEGADOR_SEM_EVENTOS") != L"1") NotifyWinEvent(EVENT_OBJECT_DESTROY, j, OBJID_WINDOW, CHILDID_SELF);
@@ -324,6 +383,7 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
   const std::wstring atraso = ambiente(L"NAVEGADOR_ATRASO");
   if (!atraso.empty()) Sleep(std::wcstoul(atraso.c_str(), nullptr, 10));
   if (ambiente(L"NAVEGADOR_SURDO") != L"1") abrirJanela();
+  agendarJanelasAoLado();
   iniciarFilhos();
   if (inicioMicros) SetTimer(mensagens, 1, std::wcstoul(fimApos.c_str(), nullptr, 10), nullptr);
 

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """The page that comes back, under Wine: a page process of the kiosk's
 browser that fails (Chromium's "Aw, Snap!", with the browser and its window
-still up), a browser update waiting beside the browser, and the daily
-renewal. The stand-in browser (navegador_falso.exe) starts page processes as
+still up), the browser's other windows beside the kiosk's, a browser update
+waiting beside the browser, and the daily renewal. The stand-in browser (navegador_falso.exe) starts page processes as
 Chromium does, children of its own file with "--type=renderer", and swaps
 in a waiting "new_msedge.exe" as it ends.
 
@@ -72,6 +72,42 @@ class Pagina(unittest.TestCase):
                 self.assertTrue(vivo(navegador), nome)
                 self.assertNotIn(2002, [e[0] for e in cena.eventos()], nome)
                 cena.fim()
+
+
+class OutrasJanelas(unittest.TestCase):
+    """The browser's windows beside the kiosk's (a new window, an incognito
+    one, the task manager: the stand-in's "Nova janela") are closed within a
+    second, and said once a run; a dialog of the page, a window owned by the
+    kiosk's, stays. Wine 8 gives the watchman no WinEvent of another
+    process's windows: it finds them at the pace of its search for page
+    processes, where Windows' EVENT_OBJECT_SHOW says them at once."""
+
+    def test_outras_janelas_fecham_e_a_da_pagina_fica(self):
+        # Past the watchman's first sight of the kiosk's window, on a loaded
+        # machine: which window is the kiosk's is learned there.
+        cena, vigia, navegador = iniciar(self, {"NAVEGADOR_OUTRA_JANELA": "3000,5000", "NAVEGADOR_JANELA_DONA": "2500"})
+        arquivo = os.path.join(unix(cena.registros), "janelas-%d.txt" % navegador)
+
+        def momentos():
+            """{(window, "aberta" or "fechada"): seconds on the stand-in's clock}"""
+            if not os.path.exists(arquivo):
+                return {}
+            with open(arquivo) as f:
+                return {(n, como): int(us) / 1e6 for n, como, us in (l.split() for l in f if len(l.split()) == 3)}
+
+        for nome in ("outra1", "outra2"):
+            self.assertTrue(esperar(lambda: (nome, "fechada") in momentos(), 30), "%s never closed: %s" % (nome, momentos()))
+            m = momentos()
+            self.assertLess(m[(nome, "fechada")] - m[(nome, "aberta")], 1, m)
+        self.assertIn(("dona", "aberta"), momentos())
+        self.assertFalse(esperar(lambda: ("dona", "fechada") in momentos() or len(cena.inicios()) > 1, 3),
+                         "the page's dialog or the kiosk was closed: %s" % momentos())
+        self.assertTrue(vivo(navegador))
+        ditas = [e for e in cena.eventos() if e[0] == 1011]
+        self.assertEqual(len(ditas), 1, cena.eventos())
+        self.assertEqual(ditas[0][1:], (4, ["Nova janela \u2013 Navegador", cena.edge, str(navegador)]))
+        self.assertNotIn(2008, [e[0] for e in cena.eventos()])
+        self.assertTrue(vivo(vigia))
 
 
 class Renovacao(unittest.TestCase):

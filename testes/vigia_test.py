@@ -500,6 +500,9 @@ class Vigia(unittest.TestCase):
                    "de 2 minutos sem ninguém usar o computador."),
             1010: (["renovação diária", "marcada para as 03:30"], "O quiosque foi fechado e aberto de novo, sem "
                    "ninguém usando o computador: renovação diária."),
+            1011: (["Nova guia \u2013 Microsoft Edge", r"C:\x\msedge.exe", "5012"], "Outra janela do navegador do "
+                   "quiosque foi fechada: só ficam a janela do quiosque e os diálogos da página. Só a primeira de cada "
+                   "abertura do quiosque é registrada."),
             2001: (["o navegador terminou com o status 1", "2.5", "em 2 s"],
                    "O quiosque saiu por uma falha: o navegador terminou com o status 1."),
             2002: (["0xC0000005", "5012", "2.5", "em 2 s"], "O processo da página do quiosque terminou com o código "
@@ -517,6 +520,8 @@ class Vigia(unittest.TestCase):
             2007: ([r"C:\x\msedge.exe", "5012"], "O Windows tirou do ar o bloqueio de teclas do quiosque (o achou lento "
                    "demais para responder) e o vigia o recolocou: por até um segundo, as teclas que saem da página "
                    "chegaram ao navegador. Se este aviso voltar a cada dia, o PC está sobrecarregado."),
+            2008: (["Nova guia", "5012", "em 2 s"], "Uma janela do navegador ao lado do quiosque não fechou: o quiosque "
+                   "foi fechado e abre de novo."),
             3001: (["totem", "https://a/painel", "4"], "Nenhum navegador encontrado: nem o Microsoft Edge nem o Google "
                    "Chrome. O vigia tenta de novo até um deles estar instalado."),
             3002: ([r"C:\x\msedge.exe", "Acesso negado.", "4"], "O navegador não abriu. O vigia tenta de novo."),

@@ -33,6 +33,23 @@ bool oculta(HWND janela) {
   return ler && SUCCEEDED(ler(janela, DWMWA_CLOAKED, &cloaked, sizeof cloaked)) && (cloaked & DWM_CLOAKED_SHELL);
 }
 
+// Whether a person can see and use the window: Chromium's status bubble
+// and tooltips are top-level windows of their own that no one can click,
+// and a window it cloaks, or an empty one, is not on the screen. Only the
+// others are the browser's windows that a customer could leave the kiosk by.
+bool usavel(HWND janela) {
+  RECT r;
+  if (!GetWindowRect(janela, &r) || r.right <= r.left || r.bottom <= r.top) return false;
+  if ((GetWindowLongW(janela, GWL_EXSTYLE) & WS_EX_TRANSPARENT) || (GetWindowLongW(janela, GWL_STYLE) & WS_DISABLED))
+    return false;
+  wchar_t classe[32];
+  if (GetClassNameW(janela, classe, 32) > 0 && lstrcmpW(classe, L"tooltips_class32") == 0) return false;
+  using Atributo = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
+  static const auto ler = daDll<Atributo>(L"dwmapi.dll", "DwmGetWindowAttribute");
+  DWORD cloaked = 0;
+  return !(ler && SUCCEEDED(ler(janela, DWMWA_CLOAKED, &cloaked, sizeof cloaked)) && cloaked);
+}
+
 // Whether process `h` ends within `ms`.
 bool terminaEm(HANDLE h, DWORD ms) { return WaitForSingleObject(h, ms) == WAIT_OBJECT_0; }
 
@@ -66,6 +83,22 @@ std::vector<std::uintptr_t> janelasVisiveis(unsigned long processo) {
   Lista lista = {processo, {}};
   EnumWindows(listarSeDoProcesso, reinterpret_cast<LPARAM>(&lista));
   return lista.janelas;
+}
+
+std::vector<JanelaDoNavegador> janelasDoNavegador(unsigned long processo) {
+  std::vector<JanelaDoNavegador> r;
+  // EnumWindows goes in Z order, the front first.
+  for (const std::uintptr_t j : janelasVisiveis(processo)) {
+    const HWND janela = reinterpret_cast<HWND>(j);
+    if (!usavel(janela)) continue;
+    const HWND dona = GetAncestor(janela, GA_ROOTOWNER);
+    // Another process's window gives its caption without a message sent to it.
+    wchar_t titulo[512];
+    const int n = GetWindowTextW(janela, titulo, 512);
+    r.push_back({j, dona && dona != janela ? reinterpret_cast<std::uintptr_t>(dona) : 0,
+                 estreito(titulo, n > 0 ? static_cast<std::size_t>(n) : 0)});
+  }
+  return r;
 }
 
 bool temJanelaVisivel(unsigned long processo) { return !janelasVisiveis(processo).empty(); }

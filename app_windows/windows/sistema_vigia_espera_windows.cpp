@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -28,6 +29,27 @@ bool fimEmBreve(HANDLE h, DWORD ms) {
   }
 }
 
+// Whether its visible windows are to be said (Acontecimento::janelas): they
+// changed since the last look at them, whichever their order, or a report
+// of them is due. None left is a look's to say: the kiosk closed.
+bool janelasADizer(Acompanhamento& a, FimDaEspera& fim) {
+  std::vector<JanelaDoNavegador> agora = janelasDoNavegador(a.processo);
+  const auto chaves = [](const std::vector<JanelaDoNavegador>& js) {
+    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> r;
+    for (const JanelaDoNavegador& j : js) r.emplace_back(j.alca, j.dona);
+    std::sort(r.begin(), r.end());
+    return r;
+  };
+  const bool mudaram = chaves(agora) != chaves(a.janelas);
+  const bool devidas = a.janelasAte > 0 && segundosAgora() >= a.janelasAte;
+  a.janelas = agora;
+  if (agora.empty() || (!mudaram && !devidas)) return false;
+  a.janelasAte = 0;
+  fim.acontecimento = Acontecimento::janelas;
+  fim.janelas = std::move(agora);
+  return true;
+}
+
 void lerStatus(HANDLE h, FimDaEspera& fim) {
   fim.terminou = true;
   DWORD status;
@@ -44,8 +66,8 @@ void acompanhar(unsigned long processo, unsigned revisao, Acompanhamento& a) {
   if (!h) h = OpenProcess(SYNCHRONIZE, FALSE, processo);  // its status then stays unknown
   a.alca = reinterpret_cast<std::uintptr_t>(h);
   if (!h) return;
-  // That process's windows shown, hidden and destroyed, minimised, and
-  // cloaked by the shell.
+  // That process's windows shown (its first, and any beside it), hidden and
+  // destroyed, minimised, and cloaked by the shell.
   const HWINEVENTHOOK ganchos[] = {
       SetWinEventHook(EVENT_OBJECT_DESTROY, EVENT_OBJECT_HIDE, nullptr, eventoDeJanela, processo, 0,
                       WINEVENT_OUTOFCONTEXT),
@@ -82,6 +104,7 @@ FimDaEspera proximoDoNavegador(Acompanhamento& a) {
   }
   if (a.anunciar || a.olharJa) {
     fim.acontecimento = a.anunciar ? Acontecimento::janela : Acontecimento::olhar;
+    if (a.anunciar) fim.janelas = a.janelas = janelasDoNavegador(a.processo);
     a.anunciar = a.olharJa = false;
     return fim;
   }
@@ -120,14 +143,20 @@ FimDaEspera proximoDoNavegador(Acompanhamento& a) {
       fim.status = status;
       return fim;
     }
+    bool buscou = false;
     if (GetTickCount64() >= a.proximaBusca) {
       buscarRenderizadores(a);
       a.proximaBusca = GetTickCount64() + kBuscaDeRenderizadores;
+      buscou = true;
     }
     if (atenderMensagens() == Sessao::terminada) {
       fim.acontecimento = Acontecimento::fimDaSessao;
       return fim;
     }
+    // A window beside the kiosk's, at once: Windows says it (EVENT_OBJECT_SHOW),
+    // Wine 8 gives no WinEvent of another process's windows, and the search's
+    // pace finds it within a second there too.
+    if (a.mostrouJanela && (buscou || janelasMudaram) && janelasADizer(a, fim)) return fim;
     agora = GetTickCount64();
     if (!janelasMudaram && agora < a.proxima) continue;  // only a message, or a search
     janelasMudaram = false;
@@ -143,6 +172,7 @@ FimDaEspera proximoDoNavegador(Acompanhamento& a) {
     // Its first window: said now, and looked at right after.
     a.mostrouJanela = fim.mostrouJanela = a.olharJa = true;
     fim.acontecimento = Acontecimento::janela;
+    fim.janelas = a.janelas = janelasDoNavegador(a.processo);
     return fim;
   }
 }
