@@ -15,7 +15,11 @@
   at least one host test that shows it, and each test that it names exists
   in a *_test.cpp of app_windows/;
 - the detection script (instalador/Detectar-Vestrano.ps1) counts as falls
-  the ids that the code counts as falls, and as errors the 3000s;
+  the ids that the code counts as falls, and as errors the 3000s; its rules
+  for a kiosk that is not there read the code's id of a kiosk start, the
+  package's watchman file and the values that the package writes, and its
+  window holds a day's renewal; docs/monitoramento.md's table of its rules
+  gives its ids, thresholds and hours;
 - every relative link of README.md and docs/*.md leads to a file that exists,
   and its #anchor, if any, to a heading of that file; every document in
   docs/ is linked from README.md;
@@ -231,6 +235,74 @@ def script_em_desacordo(script, vigia_h):
     return problemas
 
 
+def padrao_do_script(script, nome):
+    """The default of the script's parameter `nome`, as a number; None without one."""
+    m = re.search(r"\[(?:int|double)\]\$%s = ([\d.]+)" % nome, script)
+    return float(m.group(1)) if m else None
+
+
+def linhas_das_regras(monitoramento):
+    """The rows of the detection script's table of rules in docs/monitoramento.md: {rule: its row}."""
+    secao = monitoramento.split("## Intune, Remediações: Detectar-Vestrano.ps1", 1)[1].split("\n## ", 1)[0]
+    return {linha.strip("|").split("|")[0].strip(): linha for linha in secao.split("\n") if linha.startswith("|")}
+
+
+def horas(n):
+    """Hours as the manual writes them: "26 h", "0,5 h"."""
+    return ("%g h" % n).replace(".", ",")
+
+
+def regras_do_script_em_desacordo(script, vigia_h, tempos_h, wxs, monitoramento):
+    """What disagrees among the detection script's rules for a kiosk that is
+    not there, the code that they read and the manual's table of the rules;
+    one line each."""
+    problemas = []
+    ids = dict((n, int(v)) for n, v in re.findall(r"constexpr unsigned (kEvento\w+) = (\d+);", vigia_h))
+    m = re.search(r"^\$idDaAbertura = (\d+)", script, re.M)
+    abertura = int(m.group(1)) if m else None
+    if abertura != ids.get("kEventoAberto"):
+        problemas.append("kiosk start: the script's id is %s, the code's %s" % (abertura, ids.get("kEventoAberto")))
+    # The watchman's process is the package's file.
+    m = re.search(r"^\$vigia = '([^']+)'", script, re.M)
+    processo = m.group(1) if m else None
+    arquivo = re.search(r'<File Id="Vigia" Name="([^"]+)"', wxs).group(1)
+    if processo != arquivo:
+        problemas.append("watchman: the script looks for %s, the package installs %s" % (processo, arquivo))
+    # The package's key and the values that the script reads there, as the package writes them.
+    m = re.search(r"^\$chaveDoPacote = 'HKLM:\\([^']+)'", script, re.M)
+    chave = m.group(1).lower() if m else None
+    valores = {n for k, n in re.findall(r'<RegistryValue Root="HKLM" Key="([^"]+)" Name="(\w+)"', wxs) if k.lower() == chave}
+    if not valores:
+        problemas.append("package key: the package writes no value under the script's %s" % chave)
+    for nome in sorted(set(re.findall(r"\$pacote\.(\w+)", script)) - valores):
+        problemas.append("package key: the script reads %s, which the package does not write" % nome)
+    # Every day's renewal falls in the window: a day, the quiet moment that
+    # it waits for, and an hour of a clock change.
+    janela = padrao_do_script(script, "HorasSemAbertura")
+    quieto = valor_no_codigo(tempos_h, "VESTRANO_VIGIA_OCIOSO_MS") / 3600000
+    if janela is None or janela < 24 + quieto + 1:
+        problemas.append("no start: %s h does not hold a day's renewal (24 h, the %g h quiet moment, "
+                         "1 h of a clock change)" % (janela, quieto))
+    # The manual's table, rule by rule.
+    linhas = linhas_das_regras(monitoramento)
+    max_quedas, janela_das_contas = padrao_do_script(script, "MaxQuedas"), padrao_do_script(script, "Horas")
+    quedas = sorted(ids_de_queda_no_codigo(vigia_h))
+    esperado = {
+        "erros": [horas(janela_das_contas), "3000 a 3999"],
+        "quedas": ["mais de %g quedas" % max_quedas, "(%s)" % ", ".join(map(str, quedas)), horas(janela_das_contas)],
+        "sem vigia": ["`Vigia`", "`%s`" % processo],
+        "sem abertura": ["`Renovar`", "`nunca`", horas(janela), "(%s)" % abertura],
+    }
+    for regra, trechos in esperado.items():
+        if regra not in linhas:
+            problemas.append("%s: no row in the manual's table of rules" % regra)
+            continue
+        for trecho in trechos:
+            if trecho not in linhas[regra]:
+                problemas.append("%s: the manual's row does not say %s" % (regra, trecho))
+    return problemas
+
+
 def testes_do_host():
     """The GoogleTest tests of app_windows/ and its folders, as "Suite.Name"."""
     nomes = set()
@@ -382,6 +454,11 @@ class Documentos(unittest.TestCase):
         self.assertEqual(script_em_desacordo(ler("instalador", "Detectar-Vestrano.ps1"), ler("app_windows", "vigia.h")),
                          [])
 
+    def test_as_regras_do_script_de_deteccao_sao_as_do_codigo(self):
+        self.assertEqual(regras_do_script_em_desacordo(
+            ler("instalador", "Detectar-Vestrano.ps1"), ler("app_windows", "vigia.h"),
+            ler("app_windows", "vigia_tempos.h"), ler("instalador", "vestrano.wxs"), ler("docs", "monitoramento.md")), [])
+
     def test_links_relativos_levam_a_algum_lugar(self):
         for caminho in documentos():
             with self.subTest(documento=os.path.relpath(caminho, RAIZ)):
@@ -509,6 +586,46 @@ class ChecagensFalham(unittest.TestCase):
         for nome, s, h, problemas in casos:
             with self.subTest(nome):
                 self.assertEqual(script_em_desacordo(s, h), problemas)
+
+    def test_regras_do_script(self):
+        script = ler("instalador", "Detectar-Vestrano.ps1")
+        vigia_h, tempos_h = ler("app_windows", "vigia.h"), ler("app_windows", "vigia_tempos.h")
+        wxs = ler("instalador", "vestrano.wxs")
+        casos = [
+            # (what breaks, script, vigia.h, vigia_tempos.h, wxs, manual, what is said)
+            ("the start's id renumbered in the code", script, vigia_h.replace("kEventoAberto = 1001", "kEventoAberto = 1011"),
+             tempos_h, wxs, self.monitoramento, ["kiosk start: the script's id is 1001, the code's 1011"]),
+            ("the watchman's file renamed", script, vigia_h, tempos_h,
+             wxs.replace('Name="Vestrano-Vigia.exe"', 'Name="Vigia.exe"'), self.monitoramento,
+             ["watchman: the script looks for Vestrano-Vigia.exe, the package installs Vigia.exe"]),
+            ("a value the package no longer writes", script, vigia_h, tempos_h,
+             wxs.replace('Name="Renovar"', 'Name="Renovacao"'), self.monitoramento,
+             ["package key: the script reads Renovar, which the package does not write"]),
+            ("the package's key moved", script, vigia_h, tempos_h,
+             wxs.replace(r'Key="Software\Vestrano\Autoatendimento"', r'Key="Software\Vestrano\Quiosque"'),
+             self.monitoramento,
+             ["package key: the package writes no value under the script's software\\vestrano\\autoatendimento"] +
+             ["package key: the script reads %s, which the package does not write" % n
+              for n in ("Edicao", "Renovar", "Vigia")]),
+            ("a window of a day", script.replace("$HorasSemAbertura = 26", "$HorasSemAbertura = 24"), vigia_h,
+             tempos_h, wxs, self.monitoramento.replace("nas últimas 26 h", "nas últimas 24 h"),
+             ["no start: 24.0 h does not hold a day's renewal (24 h, the 0.0333333 h quiet moment, "
+              "1 h of a clock change)"]),
+            ("a longer quiet moment in the code", script, vigia_h,
+             tempos_h.replace("VESTRANO_VIGIA_OCIOSO_MS 120000", "VESTRANO_VIGIA_OCIOSO_MS 3720000"), wxs,
+             self.monitoramento,
+             ["no start: 26.0 h does not hold a day's renewal (24 h, the 1.03333 h quiet moment, "
+              "1 h of a clock change)"]),
+            ("the window changed in the script only", script.replace("$HorasSemAbertura = 26", "$HorasSemAbertura = 30"),
+             vigia_h, tempos_h, wxs, self.monitoramento, ["sem abertura: the manual's row does not say 30 h"]),
+            ("the threshold changed in the script only", script.replace("$MaxQuedas = 10", "$MaxQuedas = 12"),
+             vigia_h, tempos_h, wxs, self.monitoramento, ["quedas: the manual's row does not say mais de 12 quedas"]),
+            ("a rule's row dropped", script, vigia_h, tempos_h, wxs, self.sem_linha(self.monitoramento, "sem vigia"),
+             ["sem vigia: no row in the manual's table of rules"]),
+        ]
+        for nome, sc, h, t, w, m, problemas in casos:
+            with self.subTest(nome):
+                self.assertEqual(regras_do_script_em_desacordo(sc, h, t, w, m), problemas)
 
     def test_links(self):
         doc = os.path.join(RAIZ, "docs", "um.md")
