@@ -20,6 +20,10 @@
   package's watchman file and the values that the package writes, and its
   window holds a day's renewal; docs/monitoramento.md's table of its rules
   gives its ids, thresholds and hours;
+- the pilot-PC check is run, wherever README.md and docs/*.md run it, from
+  the packages' folder (their `cd /d` lines'), where scripts/release puts it
+  beside the packages, and never named in the folder where the package
+  installs its programs, since the package does not install it;
 - every relative link of README.md and docs/*.md leads to a file that exists,
   and its #anchor, if any, to a heading of that file; every document in
   docs/ is linked from README.md;
@@ -418,6 +422,51 @@ def arquivos_sem_fonte(caminho, markdown, arquivos):
     return faltam
 
 
+# --- where the pilot-PC check runs from ------------------------------------------
+
+VERIFICACAO = "Vestrano-Verificacao.exe"
+# The check in a document: its folder (quoted, spaces and all; or a bare
+# path), and after it an option or a redirection when it is run.
+_CHECAGEM = r"Vestrano-Verificacao\.exe"
+CHAMADAS = [re.compile(r'"((?:[^"\n]*\\)?)%s"(\s+(?:--|>))?' % _CHECAGEM),
+            re.compile(r'(?<!["\w\\-])((?:[^\s"`<>|(\[]*\\)?)%s(\s+(?:--|>))?' % _CHECAGEM)]
+
+
+def pasta_dos_programas(wxs):
+    """The folder where the package installs its programs, under Program Files."""
+    return re.search(r'<Directory Id="ProgramFiles64Folder">\s*<Directory Id="\w+" Name="([^"]+)"', wxs).group(1)
+
+
+def verificacao_em_desacordo(textos, wxs, release):
+    """Whether the manual runs the pilot-PC check from where it ships: beside
+    the packages, never where the package installs its programs (it is not
+    in the package). `textos` is {document: its text}; one line a fault."""
+    problemas = []
+    if re.search(r'<File\b[^>]*\bName="%s"' % re.escape(VERIFICACAO), wxs):
+        problemas.append("the package installs %s: the manual runs it from beside the packages" % VERIFICACAO)
+    m = re.search(r'^VERIFICACAO=(\S+)', release, re.M)
+    if not m or m.group(1) != VERIFICACAO or not re.search(r'^novos=\("\$VERIFICACAO"', release, re.M):
+        problemas.append("the release does not place %s beside the packages" % VERIFICACAO)
+    programas = ("program files\\%s\\" % pasta_dos_programas(wxs)).lower()
+    pastas = set()
+    for texto in textos.values():
+        pastas |= {p.rstrip("\\") for p in re.findall(r"^\s*cd /d (\S+)", texto, re.M)}
+    if len(pastas) != 1:
+        return problemas + ["the packages' folder: the manual's cd /d lines name %s" % (", ".join(sorted(pastas)) or "none")]
+    pacotes = pastas.pop()
+    for documento, texto in sorted(textos.items()):
+        for chamada in CHAMADAS:
+            for m in chamada.finditer(texto):
+                pasta, roda = m.group(1), m.group(2)
+                if pasta.lower().replace("%programfiles%", "program files").endswith(programas):
+                    problemas.append("%s: %s in %s, where the package does not install it" % (documento, VERIFICACAO, pasta))
+                elif roda and not pasta:
+                    problemas.append("%s: %s run by its bare name, from a prompt's own folder" % (documento, VERIFICACAO))
+                elif roda and pasta.rstrip("\\").lower() != pacotes.lower():
+                    problemas.append("%s: %s run from %s, not from the packages' %s" % (documento, VERIFICACAO, pasta, pacotes))
+    return problemas
+
+
 def ler_documento(caminho):
     try:
         with open(caminho, encoding="utf-8") as f:
@@ -469,6 +518,10 @@ class Documentos(unittest.TestCase):
         for caminho in documentos():
             with self.subTest(documento=os.path.relpath(caminho, RAIZ)):
                 self.assertEqual(arquivos_sem_fonte(caminho, ler_documento(caminho), arquivos), [])
+
+    def test_a_verificacao_roda_de_onde_ela_vai(self):
+        textos = {os.path.relpath(c, RAIZ): ler_documento(c) for c in documentos()}
+        self.assertEqual(verificacao_em_desacordo(textos, ler("instalador", "vestrano.wxs"), ler("scripts", "release")), [])
 
     def test_o_readme_leva_a_cada_documento(self):
         ligados = {os.path.normpath(os.path.join(RAIZ, a.partition("#")[0])) for a in links(ler("README.md"))}
@@ -626,6 +679,35 @@ class ChecagensFalham(unittest.TestCase):
         for nome, sc, h, t, w, m, problemas in casos:
             with self.subTest(nome):
                 self.assertEqual(regras_do_script_em_desacordo(sc, h, t, w, m), problemas)
+
+    def test_verificacao(self):
+        wxs, release = ler("instalador", "vestrano.wxs"), ler("scripts", "release")
+        pacote = "    cd /d C:\\pacotes\n"
+        casos = [
+            # (what breaks, the documents, wxs, release, what is said)
+            ("from the install folder", {"a.md": pacote + '    "C:\\Program Files\\Vestrano\\%s" --abrir' % VERIFICACAO},
+             wxs, release, ["a.md: %s in C:\\Program Files\\Vestrano\\, where the package does not install it" % VERIFICACAO]),
+            ("named there, not run", {"a.md": pacote + "`%%ProgramFiles%%\\Vestrano\\%s`" % VERIFICACAO},
+             wxs, release, ["a.md: %s in %%ProgramFiles%%\\Vestrano\\, where the package does not install it" % VERIFICACAO]),
+            ("by its bare name", {"a.md": pacote, "b.md": "    %s --abrir > relatorio.txt" % VERIFICACAO}, wxs, release,
+             ["b.md: %s run by its bare name, from a prompt's own folder" % VERIFICACAO]),
+            ("from another folder", {"a.md": pacote + "    C:\\outra\\%s > r.txt" % VERIFICACAO}, wxs, release,
+             ["a.md: %s run from C:\\outra\\, not from the packages' C:\\pacotes" % VERIFICACAO]),
+            ("two packages' folders", {"a.md": pacote, "b.md": "    cd /d D:\\msi"}, wxs, release,
+             ["the packages' folder: the manual's cd /d lines name C:\\pacotes, D:\\msi"]),
+            ("the package installs it", {"a.md": pacote}, wxs.replace(
+                '<File Id="Lancador"', '<File Id="Verificacao" Name="%s" Source="%s" />\n<File Id="Lancador"'
+                % (VERIFICACAO, VERIFICACAO)), release,
+             ["the package installs %s: the manual runs it from beside the packages" % VERIFICACAO]),
+            ("the release puts it elsewhere", {"a.md": pacote}, wxs,
+             release.replace('novos=("$VERIFICACAO"', 'novos=("ferramentas/$VERIFICACAO"'),
+             ["the release does not place %s beside the packages" % VERIFICACAO]),
+            ("as the manual has it", {"a.md": pacote + '    "C:\\pacotes\\%s" --abrir > "%%USERPROFILE%%\\r.txt"\n'
+                                      "`%s`, beside the packages" % (VERIFICACAO, VERIFICACAO)}, wxs, release, []),
+        ]
+        for nome, textos, w, r, problemas in casos:
+            with self.subTest(nome):
+                self.assertEqual(verificacao_em_desacordo(textos, w, r), problemas)
 
     def test_links(self):
         doc = os.path.join(RAIZ, "docs", "um.md")
