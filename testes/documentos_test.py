@@ -15,7 +15,15 @@
   at least one host test that shows it, and each test that it names exists
   in a *_test.cpp of app_windows/;
 - the detection script (instalador/Detectar-Vestrano.ps1) counts as falls
-  the ids that the code counts as falls, and as errors the 3000s;
+  the ids that the code counts as falls, and as errors the 3000s; its rules
+  for a kiosk that is not there read the code's id of a kiosk start, the
+  package's watchman file and the values that the package writes, and its
+  window holds a day's renewal; docs/monitoramento.md's table of its rules
+  gives its ids, thresholds and hours;
+- the pilot-PC check is run, wherever README.md and docs/*.md run it, from
+  the packages' folder (their `cd /d` lines'), where scripts/release puts it
+  beside the packages, and never named in the folder where the package
+  installs its programs, since the package does not install it;
 - every relative link of README.md and docs/*.md leads to a file that exists,
   and its #anchor, if any, to a heading of that file; every document in
   docs/ is linked from README.md;
@@ -146,10 +154,10 @@ TEMPOS = {
     "Fechado por uma pessoa": ("vigia_tempos.h", "kEntradaAntesDoFim", "s"),
     "A primeira espera": ("vigia_tempos.h", "kEsperaInicial", "s"),
     "A espera máxima": ("vigia_tempos.h", "kEsperaMaxima", "s"),
-    "Uma execução boa": ("vigia_tempos.h", "kExecucaoFirme", "s"),
+    "Uma execução bem-sucedida": ("vigia_tempos.h", "kExecucaoFirme", "s"),
     "Sem navegador": ("vigia_tempos.h", "kProcuraDoNavegador", "s"),
     "Um navegador sem janela": ("vigia_tempos.h", "VESTRANO_VIGIA_PRAZO_JANELA_MS", "ms"),
-    "As olhadas": ("vigia_tempos.h", "kRevisao", "ms"),
+    "As verificações": ("vigia_tempos.h", "kRevisao", "ms"),
     "Uma mudança do pacote": ("vigia_tempos.h", "kConfirmacao", "ms"),
     "Um navegador cuja última janela fechou": ("vigia_tempos.h", "kFimAposJanela", "ms"),
     "Os processos de página": ("vigia_tempos.h", "kBuscaDeRenderizadores", "ms"),
@@ -158,7 +166,7 @@ TEMPOS = {
     "Sem ninguém usando o PC": ("vigia_tempos.h", "VESTRANO_VIGIA_OCIOSO_MS", "ms"),
     "Quedas avisadas": ("vigia_tempos.h", "kAvisosPorHora", ""),
     "Uma remoção": ("vigia_tempos.h", "kConfirmacaoDeRemocao", "s"),
-    "A troca de vez": ("vigia_tempos.h", "kPassagemMaxima", "s"),
+    "A entrega": ("vigia_tempos.h", "kPassagemMaxima", "s"),
     "e segura o seu lugar": ("vigia_tempos.h", "kFirmeza", "s"),
     "Um quiosque que não fecha": ("vigia_tempos.h", "kFechamento", "ms"),
     "Fim da sessão": ("vigia_tempos.h", "VESTRANO_VIGIA_PERGUNTA_MS", "ms"),
@@ -230,6 +238,74 @@ def script_em_desacordo(script, vigia_h):
     erros = re.search(r"\$erros = .*", script).group(0)
     if re.findall(r"-ge (\d+) -and \$_\.Id -le (\d+)", erros) != [("3000", "3999")]:
         problemas.append("errors: the script's range is not the 3000s: " + erros)
+    return problemas
+
+
+def padrao_do_script(script, nome):
+    """The default of the script's parameter `nome`, as a number; None without one."""
+    m = re.search(r"\[(?:int|double)\]\$%s = ([\d.]+)" % nome, script)
+    return float(m.group(1)) if m else None
+
+
+def linhas_das_regras(monitoramento):
+    """The rows of the detection script's table of rules in docs/monitoramento.md: {rule: its row}."""
+    secao = monitoramento.split("## Intune, Remediações: Detectar-Vestrano.ps1", 1)[1].split("\n## ", 1)[0]
+    return {linha.strip("|").split("|")[0].strip(): linha for linha in secao.split("\n") if linha.startswith("|")}
+
+
+def horas(n):
+    """Hours as the manual writes them: "26 h", "0,5 h"."""
+    return ("%g h" % n).replace(".", ",")
+
+
+def regras_do_script_em_desacordo(script, vigia_h, tempos_h, wxs, monitoramento):
+    """What disagrees among the detection script's rules for a kiosk that is
+    not there, the code that they read and the manual's table of the rules;
+    one line each."""
+    problemas = []
+    ids = dict((n, int(v)) for n, v in re.findall(r"constexpr unsigned (kEvento\w+) = (\d+);", vigia_h))
+    m = re.search(r"^\$idDaAbertura = (\d+)", script, re.M)
+    abertura = int(m.group(1)) if m else None
+    if abertura != ids.get("kEventoAberto"):
+        problemas.append("kiosk start: the script's id is %s, the code's %s" % (abertura, ids.get("kEventoAberto")))
+    # The watchman's process is the package's file.
+    m = re.search(r"^\$vigia = '([^']+)'", script, re.M)
+    processo = m.group(1) if m else None
+    arquivo = re.search(r'<File Id="Vigia" Name="([^"]+)"', wxs).group(1)
+    if processo != arquivo:
+        problemas.append("watchman: the script looks for %s, the package installs %s" % (processo, arquivo))
+    # The package's key and the values that the script reads there, as the package writes them.
+    m = re.search(r"^\$chaveDoPacote = 'HKLM:\\([^']+)'", script, re.M)
+    chave = m.group(1).lower() if m else None
+    valores = {n for k, n in re.findall(r'<RegistryValue Root="HKLM" Key="([^"]+)" Name="(\w+)"', wxs) if k.lower() == chave}
+    if not valores:
+        problemas.append("package key: the package writes no value under the script's %s" % chave)
+    for nome in sorted(set(re.findall(r"\$pacote\.(\w+)", script)) - valores):
+        problemas.append("package key: the script reads %s, which the package does not write" % nome)
+    # Every day's renewal falls in the window: a day, the quiet moment that
+    # it waits for, and an hour of a clock change.
+    janela = padrao_do_script(script, "HorasSemAbertura")
+    quieto = valor_no_codigo(tempos_h, "VESTRANO_VIGIA_OCIOSO_MS") / 3600000
+    if janela is None or janela < 24 + quieto + 1:
+        problemas.append("no start: %s h does not hold a day's renewal (24 h, the %g h quiet moment, "
+                         "1 h of a clock change)" % (janela, quieto))
+    # The manual's table, rule by rule.
+    linhas = linhas_das_regras(monitoramento)
+    max_quedas, janela_das_contas = padrao_do_script(script, "MaxQuedas"), padrao_do_script(script, "Horas")
+    quedas = sorted(ids_de_queda_no_codigo(vigia_h))
+    esperado = {
+        "erros": [horas(janela_das_contas), "3000 a 3999"],
+        "quedas": ["mais de %g quedas" % max_quedas, "(%s)" % ", ".join(map(str, quedas)), horas(janela_das_contas)],
+        "sem vigia": ["`Vigia`", "`%s`" % processo],
+        "sem abertura": ["`Renovar`", "`nunca`", horas(janela), "(%s)" % abertura],
+    }
+    for regra, trechos in esperado.items():
+        if regra not in linhas:
+            problemas.append("%s: no row in the manual's table of rules" % regra)
+            continue
+        for trecho in trechos:
+            if trecho not in linhas[regra]:
+                problemas.append("%s: the manual's row does not say %s" % (regra, trecho))
     return problemas
 
 
@@ -348,6 +424,51 @@ def arquivos_sem_fonte(caminho, markdown, arquivos):
     return faltam
 
 
+# --- where the pilot-PC check runs from ------------------------------------------
+
+VERIFICACAO = "Vestrano-Verificacao.exe"
+# The check in a document: its folder (quoted, spaces and all; or a bare
+# path), and after it an option or a redirection when it is run.
+_CHECAGEM = r"Vestrano-Verificacao\.exe"
+CHAMADAS = [re.compile(r'"((?:[^"\n]*\\)?)%s"(\s+(?:--|>))?' % _CHECAGEM),
+            re.compile(r'(?<!["\w\\-])((?:[^\s"`<>|(\[]*\\)?)%s(\s+(?:--|>))?' % _CHECAGEM)]
+
+
+def pasta_dos_programas(wxs):
+    """The folder where the package installs its programs, under Program Files."""
+    return re.search(r'<Directory Id="ProgramFiles64Folder">\s*<Directory Id="\w+" Name="([^"]+)"', wxs).group(1)
+
+
+def verificacao_em_desacordo(textos, wxs, release):
+    """Whether the manual runs the pilot-PC check from where it ships: beside
+    the packages, never where the package installs its programs (it is not
+    in the package). `textos` is {document: its text}; one line a fault."""
+    problemas = []
+    if re.search(r'<File\b[^>]*\bName="%s"' % re.escape(VERIFICACAO), wxs):
+        problemas.append("the package installs %s: the manual runs it from beside the packages" % VERIFICACAO)
+    m = re.search(r'^VERIFICACAO=(\S+)', release, re.M)
+    if not m or m.group(1) != VERIFICACAO or not re.search(r'^novos=\("\$VERIFICACAO"', release, re.M):
+        problemas.append("the release does not place %s beside the packages" % VERIFICACAO)
+    programas = ("program files\\%s\\" % pasta_dos_programas(wxs)).lower()
+    pastas = set()
+    for texto in textos.values():
+        pastas |= {p.rstrip("\\") for p in re.findall(r"^\s*cd /d (\S+)", texto, re.M)}
+    if len(pastas) != 1:
+        return problemas + ["the packages' folder: the manual's cd /d lines name %s" % (", ".join(sorted(pastas)) or "none")]
+    pacotes = pastas.pop()
+    for documento, texto in sorted(textos.items()):
+        for chamada in CHAMADAS:
+            for m in chamada.finditer(texto):
+                pasta, roda = m.group(1), m.group(2)
+                if pasta.lower().replace("%programfiles%", "program files").endswith(programas):
+                    problemas.append("%s: %s in %s, where the package does not install it" % (documento, VERIFICACAO, pasta))
+                elif roda and not pasta:
+                    problemas.append("%s: %s run by its bare name, from a prompt's own folder" % (documento, VERIFICACAO))
+                elif roda and pasta.rstrip("\\").lower() != pacotes.lower():
+                    problemas.append("%s: %s run from %s, not from the packages' %s" % (documento, VERIFICACAO, pasta, pacotes))
+    return problemas
+
+
 def ler_documento(caminho):
     try:
         with open(caminho, encoding="utf-8") as f:
@@ -384,6 +505,11 @@ class Documentos(unittest.TestCase):
         self.assertEqual(script_em_desacordo(ler("instalador", "Detectar-Vestrano.ps1"), ler("app_windows", "vigia.h")),
                          [])
 
+    def test_as_regras_do_script_de_deteccao_sao_as_do_codigo(self):
+        self.assertEqual(regras_do_script_em_desacordo(
+            ler("instalador", "Detectar-Vestrano.ps1"), ler("app_windows", "vigia.h"),
+            ler("app_windows", "vigia_tempos.h"), ler("instalador", "vestrano.wxs"), ler("docs", "monitoramento.md")), [])
+
     def test_links_relativos_levam_a_algum_lugar(self):
         for caminho in documentos():
             with self.subTest(documento=os.path.relpath(caminho, RAIZ)):
@@ -394,6 +520,10 @@ class Documentos(unittest.TestCase):
         for caminho in documentos():
             with self.subTest(documento=os.path.relpath(caminho, RAIZ)):
                 self.assertEqual(arquivos_sem_fonte(caminho, ler_documento(caminho), arquivos), [])
+
+    def test_a_verificacao_roda_de_onde_ela_vai(self):
+        textos = {os.path.relpath(c, RAIZ): ler_documento(c) for c in documentos()}
+        self.assertEqual(verificacao_em_desacordo(textos, ler("instalador", "vestrano.wxs"), ler("scripts", "release")), [])
 
     def test_o_readme_leva_a_cada_documento(self):
         ligados = {os.path.normpath(os.path.join(RAIZ, a.partition("#")[0])) for a in links(ler("README.md"))}
@@ -511,6 +641,75 @@ class ChecagensFalham(unittest.TestCase):
         for nome, s, h, problemas in casos:
             with self.subTest(nome):
                 self.assertEqual(script_em_desacordo(s, h), problemas)
+
+    def test_regras_do_script(self):
+        script = ler("instalador", "Detectar-Vestrano.ps1")
+        vigia_h, tempos_h = ler("app_windows", "vigia.h"), ler("app_windows", "vigia_tempos.h")
+        wxs = ler("instalador", "vestrano.wxs")
+        casos = [
+            # (what breaks, script, vigia.h, vigia_tempos.h, wxs, manual, what is said)
+            ("the start's id renumbered in the code", script, vigia_h.replace("kEventoAberto = 1001", "kEventoAberto = 1011"),
+             tempos_h, wxs, self.monitoramento, ["kiosk start: the script's id is 1001, the code's 1011"]),
+            ("the watchman's file renamed", script, vigia_h, tempos_h,
+             wxs.replace('Name="Vestrano-Vigia.exe"', 'Name="Vigia.exe"'), self.monitoramento,
+             ["watchman: the script looks for Vestrano-Vigia.exe, the package installs Vigia.exe"]),
+            ("a value the package no longer writes", script, vigia_h, tempos_h,
+             wxs.replace('Name="Renovar"', 'Name="Renovacao"'), self.monitoramento,
+             ["package key: the script reads Renovar, which the package does not write"]),
+            ("the package's key moved", script, vigia_h, tempos_h,
+             wxs.replace(r'Key="Software\Vestrano\Autoatendimento"', r'Key="Software\Vestrano\Quiosque"'),
+             self.monitoramento,
+             ["package key: the package writes no value under the script's software\\vestrano\\autoatendimento"] +
+             ["package key: the script reads %s, which the package does not write" % n
+              for n in ("Edicao", "Renovar", "Vigia")]),
+            ("a window of a day", script.replace("$HorasSemAbertura = 26", "$HorasSemAbertura = 24"), vigia_h,
+             tempos_h, wxs, self.monitoramento.replace("nas últimas 26 h", "nas últimas 24 h"),
+             ["no start: 24.0 h does not hold a day's renewal (24 h, the 0.0333333 h quiet moment, "
+              "1 h of a clock change)"]),
+            ("a longer quiet moment in the code", script, vigia_h,
+             tempos_h.replace("VESTRANO_VIGIA_OCIOSO_MS 120000", "VESTRANO_VIGIA_OCIOSO_MS 3720000"), wxs,
+             self.monitoramento,
+             ["no start: 26.0 h does not hold a day's renewal (24 h, the 1.03333 h quiet moment, "
+              "1 h of a clock change)"]),
+            ("the window changed in the script only", script.replace("$HorasSemAbertura = 26", "$HorasSemAbertura = 30"),
+             vigia_h, tempos_h, wxs, self.monitoramento, ["sem abertura: the manual's row does not say 30 h"]),
+            ("the threshold changed in the script only", script.replace("$MaxQuedas = 10", "$MaxQuedas = 12"),
+             vigia_h, tempos_h, wxs, self.monitoramento, ["quedas: the manual's row does not say mais de 12 quedas"]),
+            ("a rule's row dropped", script, vigia_h, tempos_h, wxs, self.sem_linha(self.monitoramento, "sem vigia"),
+             ["sem vigia: no row in the manual's table of rules"]),
+        ]
+        for nome, sc, h, t, w, m, problemas in casos:
+            with self.subTest(nome):
+                self.assertEqual(regras_do_script_em_desacordo(sc, h, t, w, m), problemas)
+
+    def test_verificacao(self):
+        wxs, release = ler("instalador", "vestrano.wxs"), ler("scripts", "release")
+        pacote = "    cd /d C:\\pacotes\n"
+        casos = [
+            # (what breaks, the documents, wxs, release, what is said)
+            ("from the install folder", {"a.md": pacote + '    "C:\\Program Files\\Vestrano\\%s" --abrir' % VERIFICACAO},
+             wxs, release, ["a.md: %s in C:\\Program Files\\Vestrano\\, where the package does not install it" % VERIFICACAO]),
+            ("named there, not run", {"a.md": pacote + "`%%ProgramFiles%%\\Vestrano\\%s`" % VERIFICACAO},
+             wxs, release, ["a.md: %s in %%ProgramFiles%%\\Vestrano\\, where the package does not install it" % VERIFICACAO]),
+            ("by its bare name", {"a.md": pacote, "b.md": "    %s --abrir > relatorio.txt" % VERIFICACAO}, wxs, release,
+             ["b.md: %s run by its bare name, from a prompt's own folder" % VERIFICACAO]),
+            ("from another folder", {"a.md": pacote + "    C:\\outra\\%s > r.txt" % VERIFICACAO}, wxs, release,
+             ["a.md: %s run from C:\\outra\\, not from the packages' C:\\pacotes" % VERIFICACAO]),
+            ("two packages' folders", {"a.md": pacote, "b.md": "    cd /d D:\\msi"}, wxs, release,
+             ["the packages' folder: the manual's cd /d lines name C:\\pacotes, D:\\msi"]),
+            ("the package installs it", {"a.md": pacote}, wxs.replace(
+                '<File Id="Lancador"', '<File Id="Verificacao" Name="%s" Source="%s" />\n<File Id="Lancador"'
+                % (VERIFICACAO, VERIFICACAO)), release,
+             ["the package installs %s: the manual runs it from beside the packages" % VERIFICACAO]),
+            ("the release puts it elsewhere", {"a.md": pacote}, wxs,
+             release.replace('novos=("$VERIFICACAO"', 'novos=("ferramentas/$VERIFICACAO"'),
+             ["the release does not place %s beside the packages" % VERIFICACAO]),
+            ("as the manual has it", {"a.md": pacote + '    "C:\\pacotes\\%s" --abrir > "%%USERPROFILE%%\\r.txt"\n'
+                                      "`%s`, beside the packages" % (VERIFICACAO, VERIFICACAO)}, wxs, release, []),
+        ]
+        for nome, textos, w, r, problemas in casos:
+            with self.subTest(nome):
+                self.assertEqual(verificacao_em_desacordo(textos, w, r), problemas)
 
     def test_links(self):
         doc = os.path.join(RAIZ, "docs", "um.md")
