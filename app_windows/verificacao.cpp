@@ -176,14 +176,14 @@ Resultado conferirAjusteDoWindows(const AjusteDoWindows& ajuste, const NumeroReg
 
 Resultado conferirEntradaAutomatica(const ValorRegistro& automatica, const ValorRegistro& usuarioPadrao,
                                     std::string_view usuario) {
-  const std::string texto = "Windows: entrada automática (AutoAdminLogon): ";
+  const std::string texto = "Windows: logon automático (AutoAdminLogon): ";
   const std::size_t barra = usuario.find('\\');
   const std::string nome = minusculas(aparar(std::string(barra == std::string_view::npos ? usuario : usuario.substr(barra + 1))));
   const bool liga = automatica.existe && aparar(automatica.texto) == "1";
   if (liga && usuarioPadrao.existe && minusculas(aparar(usuarioPadrao.texto)) == nome && !nome.empty())
     return {true, texto + "o Windows entra sozinho como " + std::string(usuario)};
-  const std::string como = !liga ? "desligada" : "para outro usuário (" + usuarioPadrao.texto + ")";
-  return {false, texto + como + ": um totem reiniciado para na tela de entrada. Ligue-a para este usuário " +
+  const std::string como = !liga ? "desligado" : "para outro usuário (" + usuarioPadrao.texto + ")";
+  return {false, texto + como + ": um totem reiniciado para na tela de entrada. Ligue-o para este usuário " +
                      "(o Autologon da Sysinternals, ou AutoAdminLogon=1 e DefaultUserName em " +
                      "HKLM\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon)"};
 }

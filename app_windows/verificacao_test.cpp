@@ -126,8 +126,8 @@ TEST(Verificacao, EntradaAutomaticaDoUsuarioDoQuiosque) {
   } casos[] = {
       {{true, "1"}, {true, "loja"}, true, "entra sozinho como LOJA12\\loja"},
       {{true, " 1 "}, {true, "LOJA"}, true, "entra sozinho"},
-      {{true, "0"}, {true, "loja"}, false, "desligada"},
-      {nenhum, nenhum, false, "desligada"},
+      {{true, "0"}, {true, "loja"}, false, "desligado"},
+      {nenhum, nenhum, false, "desligado"},
       {{true, "1"}, {true, "admin"}, false, "para outro usuário (admin)"},
       {{true, "1"}, nenhum, false, "para outro usuário"},
   };

@@ -207,7 +207,7 @@ class Verificacao(unittest.TestCase):
             "Windows: Sair no Ctrl+Alt+Del (NoLogoff): fechado, pela política do usuário",
             "Windows: Alterar senha no Ctrl+Alt+Del (DisableChangePassword): fechado, pela política do usuário",
             "Windows: o gesto da borda da tela (AllowEdgeSwipe): fechado, pela política do computador",
-            "Windows: entrada automática (AutoAdminLogon): o Windows entra sozinho como ",
+            "Windows: logon automático (AutoAdminLogon): o Windows entra sozinho como ",
             # No shortcut stops the kiosk from the Start menu.
             "Parar o Vestrano Autoatendimento.lnk): nenhum: o quiosque não se para pelo menu Iniciar",
             "página: https://loja-12.%s/totem, em quiosque" % DOMINIO,
@@ -344,7 +344,7 @@ class Verificacao(unittest.TestCase):
              [["Windows: o gesto da borda da tela (AllowEdgeSwipe): aberto a qualquer cliente",
                "Windows Components > Edge UI > Allow edge swipe = Disabled"]]),
             ("the automatic sign-in of another user", "", self.entrada_para_outro_usuario, (), {},
-             [["Windows: entrada automática (AutoAdminLogon): para outro usuário (administrador)",
+             [["Windows: logon automático (AutoAdminLogon): para outro usuário (administrador)",
                "um totem reiniciado para na tela de entrada"]]),
             ("event source without warnings", "", self.fonte_sem_avisos, (), {},
              [[LINHA_FONTE + "textos em %s\\Vestrano-Vigia.exe" % PASTA,
