@@ -34,6 +34,10 @@ inline constexpr ValorDoPerfil kPerfilPublico[] = {
     {ArquivoDoPerfil::preferencias, {"profile.password_manager_enabled", "false"}},
     {ArquivoDoPerfil::preferencias, {"translate.enabled", "false"}},
     {ArquivoDoPerfil::preferencias, {"history.saving_disabled", "true"}},
+    // Each start shows the service at its own size: a zoom that a customer
+    // left (Ctrl and +, Ctrl and the wheel), which Chromium keeps per site,
+    // is not the next one's.
+    {ArquivoDoPerfil::preferencias, {"partition.per_host_zoom_levels", "{}"}},
     // Pages and frames only of the service: every other site and every
     // browser page shows as blocked (images and scripts still load).
     {ArquivoDoPerfil::preferencias,

@@ -167,6 +167,22 @@ TEST_F(PerfilPublico, UmPerfilPublicoDeAntesPerdeOHistoricoUmaVez) {
   EXPECT_EQ(mundo.caminhos.count(kPadrao + "\\History"), 1u);
 }
 
+TEST_F(PerfilPublico, OZoomDeUmClienteNaoFica) {
+  // A public profile after a customer zoomed the service's page: Chromium
+  // keeps it per site, beside the default zoom.
+  const std::string site = R"({"x":{")" + std::string(configuracao::dominio) + R"(":{"zoom_level":2.2}}})";
+  mundo.caminhos[kMarca] = TipoCaminho::arquivo;
+  existe("Preferences", mesclar(publico(ArquivoDoPerfil::preferencias), {{"partition.per_host_zoom_levels", site},
+                                                                          {"partition.default_zoom_level", R"({"x":0.5})"}})
+                            .texto);
+  estado(publico(ArquivoDoPerfil::estadoLocal));
+  EXPECT_EQ(tornarPerfilPublico(kPerfil), "");
+  const std::string& depois = mundo.arquivos[kPreferencias];
+  EXPECT_EQ(depois.find("2.2"), std::string::npos) << depois;
+  EXPECT_NE(depois.find(R"("per_host_zoom_levels":{})"), std::string::npos) << depois;
+  EXPECT_NE(depois.find(R"("default_zoom_level":{"x":0.5})"), std::string::npos) << "the rest kept: " << depois;
+}
+
 TEST_F(PerfilPublico, ComONavegadorAbertoNadaETocado) {
   existe("Web Data");
   existe("Preferences", kOutras);
