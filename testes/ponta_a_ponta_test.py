@@ -183,6 +183,7 @@ PUBLICAS = {
         ("policy", "url_blocklist"): BLOQUEADOS, ("policy", "url_allowlist"): [DOMINIO],
         ("download_restrictions",): 3, ("printing", "enabled"): False, ("incognito", "mode_availability"): 1,
         ("devtools", "availability"): 2, ("ssl", "error_override_allowed"): False,
+        ("partition", "per_host_zoom_levels"): {},
     },
     "Local State": {
         ("select_file_dialogs", "allowed"): False, ("task_manager", "end_process_enabled"): False,
@@ -248,8 +249,8 @@ class PerfilPublico(unittest.TestCase):
         preferencias = ler_json(self.preferencias)
         self.assertPublicas(preferencias)
         self.assertEqual(sorted(preferencias), ["autofill", "credentials_enable_service", "devtools",
-                                                "download_restrictions", "history", "incognito", "policy",
-                                                "printing", "profile", "ssl", "translate"])
+                                                "download_restrictions", "history", "incognito", "partition",
+                                                "policy", "printing", "profile", "ssl", "translate"])
         estado = ler_json(self.estado)
         self.assertPublicas(estado, "Local State")
         self.assertEqual(sorted(estado), ["profile", "select_file_dialogs", "task_manager"])
@@ -263,6 +264,8 @@ class PerfilPublico(unittest.TestCase):
         escrever(self.preferencias, json.dumps({
             "session": {"restore_on_startup": 4, "startup_urls": ["https://%s/" % DOMINIO]},
             "profile": {"name": "Loja 12", "password_manager_enabled": True},
+            # A customer's zoom of the service's page, kept for the site.
+            "partition": {"per_host_zoom_levels": {"x": {DOMINIO: {"zoom_level": 2.2}}}},
             "autofill": {"profile_enabled": True}, "translate": {"enabled": True}}, indent=3))
         # Another profile opened since, and last used: the kiosk opens on its own again.
         escrever(self.estado, json.dumps({
