@@ -7,6 +7,7 @@
 #include "sistema_vigia_windows.h"
 
 #include <atomic>
+#include <utility>
 
 #include "teclas.h"
 
@@ -45,11 +46,31 @@ void mascararAlt(const KBDLLHOOKSTRUCT& alt) {
   SendInput(3, teclas, sizeof(INPUT));
 }
 
+// The system's own view of a key that went through, as of the events
+// before this one: it never waits.
+bool baixaNoSistema(unsigned tecla) { return GetAsyncKeyState(static_cast<int>(tecla)) & 0x8000; }
+
+// Whether the input goes to this thread's desktop, not to Windows' own
+// (Ctrl+Alt+Del's screen, the lock), where the hook hears nothing.
+bool noNossoDesktop() {
+  const HDESK entrada = OpenInputDesktop(0, FALSE, DESKTOP_READOBJECTS);
+  if (!entrada) return false;
+  wchar_t dela[64] = {}, nosso[64] = {};
+  DWORD n = 0;
+  const bool igual = GetUserObjectInformationW(entrada, UOI_NAME, dela, sizeof dela - sizeof(wchar_t), &n) &&
+                     GetUserObjectInformationW(GetThreadDesktop(GetCurrentThreadId()), UOI_NAME, nosso,
+                                               sizeof nosso - sizeof(wchar_t), &n) &&
+                     lstrcmpiW(dela, nosso) == 0;
+  CloseDesktop(entrada);
+  return igual;
+}
+
 LRESULT CALLBACK aoTeclarNoGancho(int codigo, WPARAM mensagem, LPARAM dados) {
   if (codigo == HC_ACTION) {
     const auto& k = *reinterpret_cast<const KBDLLHOOKSTRUCT*>(dados);
     if (k.dwExtraInfo != kNossa) {
       const bool pressionada = mensagem == WM_KEYDOWN || mensagem == WM_SYSKEYDOWN;
+      if (pressionada) conferir(teclado, baixaNoSistema);
       switch (aoTeclar(teclado, k.vkCode, pressionada, quiosqueNaFrente())) {
         case Acao::reter:
           return 1;
@@ -72,9 +93,13 @@ DWORD WINAPI guardarNaLinha(void*) {
   SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
   HHOOK gancho = instalar();
   SetTimer(nullptr, 0, kRevisaoDoTeclado, nullptr);
+  bool fora = false;  // Windows' own desktop was seen at a tick
   MSG m;
   while (GetMessageW(&m, nullptr, 0, 0) > 0) {
     if (m.message != WM_TIMER) continue;
+    // Back from it: the releases of the keys held back were its own.
+    if (!noNossoDesktop()) fora = true;
+    else if (std::exchange(fora, false)) esquecer(teclado);
     // Windows removes a hook that it found too slow, without a word: a new
     // one takes the old one's place at every tick, and the old one's handle,
     // if Windows had removed it, says so.
