@@ -91,6 +91,8 @@ DWORD WINAPI guardarNaLinha(void*) {
   // Windows waits on the hook for every key of the session: it is answered
   // first, even on a busy PC.
   SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
+  // A hook of before (a hand-over called off) left what it last heard.
+  esquecer(teclado);
   HHOOK gancho = instalar();
   SetTimer(nullptr, 0, kRevisaoDoTeclado, nullptr);
   bool fora = false;  // Windows' own desktop was seen at a tick
@@ -129,6 +131,8 @@ Atalho<TOGGLEKEYS> alternancia{SPI_GETTOGGLEKEYS, SPI_SETTOGGLEKEYS, TKF_HOTKEYA
 // SPIF_UPDATEINIFILE), so a watchman that falls leaves them to the next sign-in.
 template <class Ajustes>
 void desligar(Atalho<Ajustes>& a) {
+  // Already off here: what was read then is what is put back.
+  if (a.desligado) return;
   a.antes.cbSize = sizeof(Ajustes);
   if (!SystemParametersInfoW(a.ler, sizeof(Ajustes), &a.antes, 0) || !(a.antes.dwFlags & a.bit)) return;
   Ajustes sem = a.antes;
