@@ -126,8 +126,19 @@ Acao aoTeclar(Teclado& t, unsigned k, bool pressionada, bool naFrente) {
   t.retidas[k] = reter;
   // Alt pressed with nothing else down opens the window's menu if the
   // window sees nothing else before its release: a key held back between
-  // (Alt+Tab, Alt+F) leaves it alone. With Ctrl first (Alt Gr) it types.
-  if (ehAlt(k)) t.altSozinho = mods == nenhum && !comWindows;
+  // (Alt+Tab, Alt+F) leaves it alone, and so does a Windows key held back
+  // before it (Win+Alt+D). With Ctrl first (Alt Gr) it types.
+  if (ehAlt(k)) t.altSozinho = mods == nenhum;
   else if (!reter) t.altSozinho = false;
   return reter ? Acao::reter : Acao::passar;
 }
+
+void conferir(Teclado& t, bool (*baixaNoSistema)(unsigned)) {
+  for (unsigned k = 0; k < 256; ++k)
+    if (t.baixas[k] && !t.retidas[k] && !baixaNoSistema(k)) {
+      t.baixas[k] = false;
+      if (ehAlt(k)) t.altSozinho = false;
+    }
+}
+
+void esquecer(Teclado& t) { t = Teclado{}; }

@@ -74,4 +74,15 @@ struct Teclado {
 // window never sees a release without its press, nor the other way round.
 Acao aoTeclar(Teclado& t, unsigned tecla, bool pressionada, bool naFrente);
 
+// Keys it takes as down whose release the hook never heard: Ctrl+Alt+Del
+// and Win+L show Windows' own desktop, where no hook hears a key, and a
+// window of a program run as administrator in front keeps its keys from
+// the hook too. Left so, Ctrl and Alt would make the customer's Space and
+// Tab a shortcut, and a Windows key every key. Before a press, those that
+// went through are forgotten if the system says they are up
+// (`baixaNoSistema`, asked of no other); those held back, which the
+// system never had down, once its own desktop is left (esquecer).
+void conferir(Teclado& t, bool (*baixaNoSistema)(unsigned tecla));
+void esquecer(Teclado& t);
+
 #endif  // VESTRANO_TECLAS_H_

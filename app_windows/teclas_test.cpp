@@ -168,4 +168,86 @@ TEST(Teclas, ASolturaSegueOAperto) {
   EXPECT_TRUE(t.baixas.none());
 }
 
+// Injected input (an on-screen keyboard, SendInput) may name a modifier
+// by its generic code, left and right alike.
+TEST(Teclas, OsModificadoresPeloCodigoGeral) {
+  const struct {
+    std::vector<unsigned> teclas;
+    Acao principal;
+  } casos[] = {
+      {{tecla::ctrl, 'N'}, Acao::reter},
+      {{tecla::ctrl, tecla::shift, 'N'}, Acao::reter},
+      {{tecla::shift, tecla::esc}, Acao::reter},
+      {{tecla::alt, tecla::tab}, Acao::reter},
+      {{tecla::alt, 'F'}, Acao::reter},
+      {{tecla::ctrl, tecla::alt, 'Q'}, Acao::passar},  // Alt Gr's '/' on ABNT2
+      {{tecla::ctrl, 'C'}, Acao::passar},
+  };
+  for (const auto& c : casos) {
+    Teclado t;
+    for (std::size_t i = 0; i + 1 < c.teclas.size(); ++i) EXPECT_EQ(aoTeclar(t, c.teclas[i], true, true), Acao::passar);
+    EXPECT_EQ(aoTeclar(t, c.teclas.back(), true, true), c.principal) << c.teclas.back();
+    EXPECT_EQ(aoTeclar(t, c.teclas.back(), false, true), c.principal) << c.teclas.back();
+    for (std::size_t i = c.teclas.size() - 1; i-- > 0;) aoTeclar(t, c.teclas[i], false, true);
+    EXPECT_TRUE(t.baixas.none());
+  }
+  Teclado t;
+  aoTeclar(t, tecla::alt, true, true);
+  EXPECT_EQ(aoTeclar(t, tecla::alt, false, true), Acao::mascararAlt) << "Alt alone, by its generic code";
+}
+
+// A Windows key held back, then Alt: the window sees Alt alone, so its
+// release is masked as Alt's alone is.
+TEST(Teclas, AltDepoisDeUmaTeclaWindows) {
+  Teclado t;
+  EXPECT_EQ(aoTeclar(t, tecla::lwin, true, true), Acao::reter);
+  EXPECT_EQ(aoTeclar(t, tecla::lalt, true, true), Acao::passar);
+  EXPECT_EQ(aoTeclar(t, tecla::lalt, false, true), Acao::mascararAlt);
+  EXPECT_EQ(aoTeclar(t, tecla::lwin, false, true), Acao::reter);
+  EXPECT_TRUE(t.baixas.none());
+}
+
+bool nadaBaixo(unsigned) { return false; }
+bool soCtrlBaixo(unsigned k) { return k == tecla::lctrl; }
+
+// Ctrl+Alt+Del: Del and every release go to Windows' own desktop, which
+// the hook does not hear. Back at the kiosk, with the system saying Ctrl
+// and Alt are up, the customer's Space, Tab and Esc are theirs.
+TEST(Teclas, OsModificadoresSoltosLongeDoGancho) {
+  Teclado t;
+  aoTeclar(t, tecla::lctrl, true, true);
+  aoTeclar(t, tecla::lalt, true, true);
+  // … no release heard; a key pressed back at the kiosk:
+  for (const unsigned k : {tecla::espaco, tecla::tab, tecla::esc}) {
+    conferir(t, nadaBaixo);
+    EXPECT_EQ(aoTeclar(t, k, true, true), Acao::passar) << k;
+    EXPECT_EQ(aoTeclar(t, k, false, true), Acao::passar) << k;
+  }
+  EXPECT_TRUE(t.baixas.none());
+  // A modifier the system still has down is kept: Ctrl+N is still held.
+  aoTeclar(t, tecla::lctrl, true, true);
+  conferir(t, soCtrlBaixo);
+  EXPECT_EQ(aoTeclar(t, 'N', true, true), Acao::reter);
+  conferir(t, soCtrlBaixo);
+  EXPECT_EQ(aoTeclar(t, 'N', true, true), Acao::reter) << "its repeat: a key held back is no one's to forget";
+  EXPECT_EQ(aoTeclar(t, 'N', false, true), Acao::reter);
+}
+
+// Win+L locks whatever the hook does, and Win's and L's releases are the
+// lock screen's. Once Windows' own desktop is left, every key passes again.
+TEST(Teclas, AsTeclasRetidasEsquecidasDepoisDoBloqueio) {
+  Teclado t;
+  EXPECT_EQ(aoTeclar(t, tecla::lwin, true, true), Acao::reter);
+  EXPECT_EQ(aoTeclar(t, 'L', true, true), Acao::reter);
+  conferir(t, nadaBaixo);  // the system never had them down: not its to say
+  EXPECT_EQ(aoTeclar(t, 'A', true, true), Acao::reter) << "still taken as Win+A before the desktop is left";
+  aoTeclar(t, 'A', false, true);
+  esquecer(t);
+  for (const unsigned k : {unsigned{'A'}, unsigned{'L'}, tecla::enter}) {
+    EXPECT_EQ(aoTeclar(t, k, true, true), Acao::passar) << k;
+    EXPECT_EQ(aoTeclar(t, k, false, true), Acao::passar) << k;
+  }
+  EXPECT_TRUE(t.baixas.none());
+}
+
 }  // namespace

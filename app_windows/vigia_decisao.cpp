@@ -283,7 +283,7 @@ std::string tituloDe(const std::vector<JanelaDoNavegador>& janelas, std::uintptr
 // browser's task manager, a page's popup), said once a run (1011). A window
 // owned by another goes with its owner: asked itself, a "Leave site?" of
 // that owner would only cancel. The kiosk's own is learned from the first
-// report: the front window's owner, or itself (a kiosk adopted with several
+// report: the front window's root owner (a kiosk adopted with several
 // keeps the one a customer has before them). A window still there
 // kJanelaQueFica after its close (a page that asks to stay) cannot be ended
 // alone, being the browser's: the kiosk is closed and started afresh, as a
@@ -297,7 +297,10 @@ Decisao outrasJanelas(EstadoDoVigia& e, const Fato& f, Decisao d) {
   const auto raiz = [](const JanelaDoNavegador& w) { return w.dona ? w.dona : w.alca; };
   if (!e.janelaDoQuiosque && !janelas.empty()) {
     const auto frente = std::find_if(janelas.begin(), janelas.end(), [&](const auto& w) { return aberta(raiz(w)); });
-    e.janelaDoQuiosque = frente != janelas.end() ? raiz(*frente) : janelas.front().alca;
+    // None whose root is shown: the front one's root all the same (a modal
+    // dialog of the kiosk's, which disables its owner and so hides it from
+    // the report, names the kiosk's window).
+    e.janelaDoQuiosque = raiz(frente != janelas.end() ? *frente : janelas.front());
   }
   auto& fechando = e.fechando;
   fechando.erase(std::remove_if(fechando.begin(), fechando.end(), [&](const auto& j) { return !aberta(j.janela); }),

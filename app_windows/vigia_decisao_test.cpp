@@ -1159,6 +1159,25 @@ TEST(DecisaoDoVigia, UmQuiosqueAdotadoGuardaAJanelaDaFrente) {
   }
 }
 
+// Adopted while a modal dialog of the kiosk's is up (a file chooser):
+// Windows disables the owner, so the report holds the dialog alone. The
+// kiosk's own is its owner: neither the dialog nor, once it is gone, the
+// kiosk's window is closed.
+TEST(DecisaoDoVigia, UmQuiosqueAdotadoComUmDialogoModal) {
+  Roteiro r;
+  r.dar(Ocorrido::inicio);
+  r.dar(r.noPerfil(42));
+  const JanelaDoNavegador escolher = {101, 100, "Abrir"};
+  Decisao d = r.dar(r.janelas({escolher}, Ocorrido::janelaMostrada));
+  EXPECT_TRUE(d.fecharJanelas.empty());
+  EXPECT_EQ(ids(d), Ids{kEventoAberto});
+  r.agora += 3;
+  d = r.dar(r.janelas({kQuiosque}));
+  EXPECT_TRUE(d.fecharJanelas.empty());
+  EXPECT_FALSE(d.fechar);
+  EXPECT_EQ(ids(d), Ids{});
+}
+
 TEST(DecisaoDoVigia, UmaJanelaQueFicaLevaOQuiosque) {
   const struct {
     const char* nome;

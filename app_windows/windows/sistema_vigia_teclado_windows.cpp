@@ -7,6 +7,7 @@
 #include "sistema_vigia_windows.h"
 
 #include <atomic>
+#include <utility>
 
 #include "teclas.h"
 
@@ -45,11 +46,31 @@ void mascararAlt(const KBDLLHOOKSTRUCT& alt) {
   SendInput(3, teclas, sizeof(INPUT));
 }
 
+// The system's own view of a key that went through, as of the events
+// before this one: it never waits.
+bool baixaNoSistema(unsigned tecla) { return GetAsyncKeyState(static_cast<int>(tecla)) & 0x8000; }
+
+// Whether the input goes to this thread's desktop, not to Windows' own
+// (Ctrl+Alt+Del's screen, the lock), where the hook hears nothing.
+bool noNossoDesktop() {
+  const HDESK entrada = OpenInputDesktop(0, FALSE, DESKTOP_READOBJECTS);
+  if (!entrada) return false;
+  wchar_t dela[64] = {}, nosso[64] = {};
+  DWORD n = 0;
+  const bool igual = GetUserObjectInformationW(entrada, UOI_NAME, dela, sizeof dela - sizeof(wchar_t), &n) &&
+                     GetUserObjectInformationW(GetThreadDesktop(GetCurrentThreadId()), UOI_NAME, nosso,
+                                               sizeof nosso - sizeof(wchar_t), &n) &&
+                     lstrcmpiW(dela, nosso) == 0;
+  CloseDesktop(entrada);
+  return igual;
+}
+
 LRESULT CALLBACK aoTeclarNoGancho(int codigo, WPARAM mensagem, LPARAM dados) {
   if (codigo == HC_ACTION) {
     const auto& k = *reinterpret_cast<const KBDLLHOOKSTRUCT*>(dados);
     if (k.dwExtraInfo != kNossa) {
       const bool pressionada = mensagem == WM_KEYDOWN || mensagem == WM_SYSKEYDOWN;
+      if (pressionada) conferir(teclado, baixaNoSistema);
       switch (aoTeclar(teclado, k.vkCode, pressionada, quiosqueNaFrente())) {
         case Acao::reter:
           return 1;
@@ -70,11 +91,17 @@ DWORD WINAPI guardarNaLinha(void*) {
   // Windows waits on the hook for every key of the session: it is answered
   // first, even on a busy PC.
   SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
+  // A hook of before (a hand-over called off) left what it last heard.
+  esquecer(teclado);
   HHOOK gancho = instalar();
   SetTimer(nullptr, 0, kRevisaoDoTeclado, nullptr);
+  bool fora = false;  // Windows' own desktop was seen at a tick
   MSG m;
   while (GetMessageW(&m, nullptr, 0, 0) > 0) {
     if (m.message != WM_TIMER) continue;
+    // Back from it: the releases of the keys held back were its own.
+    if (!noNossoDesktop()) fora = true;
+    else if (std::exchange(fora, false)) esquecer(teclado);
     // Windows removes a hook that it found too slow, without a word: a new
     // one takes the old one's place at every tick, and the old one's handle,
     // if Windows had removed it, says so.
@@ -104,6 +131,8 @@ Atalho<TOGGLEKEYS> alternancia{SPI_GETTOGGLEKEYS, SPI_SETTOGGLEKEYS, TKF_HOTKEYA
 // SPIF_UPDATEINIFILE), so a watchman that falls leaves them to the next sign-in.
 template <class Ajustes>
 void desligar(Atalho<Ajustes>& a) {
+  // Already off here: what was read then is what is put back.
+  if (a.desligado) return;
   a.antes.cbSize = sizeof(Ajustes);
   if (!SystemParametersInfoW(a.ler, sizeof(Ajustes), &a.antes, 0) || !(a.antes.dwFlags & a.bit)) return;
   Ajustes sem = a.antes;
