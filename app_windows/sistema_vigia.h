@@ -235,7 +235,8 @@ void largar(Acompanhamento& a);
 // process `processo` is in front; 0: none, every key passes. The first
 // time it holds, its hook starts on a thread of its own, and the
 // accessibility shortcuts (Sticky Keys' five Shifts, Filter Keys' held
-// right Shift, Toggle Keys' held Num Lock) are turned off for the session.
+// right Shift, Toggle Keys' held Num Lock, Mouse Keys' left Alt+left
+// Shift+Num Lock) are turned off for the session.
 void guardarTeclado(unsigned long processo);
 // Whether Windows had removed the hook since the last call (it removes,
 // silently, one that it found too slow); it has been put back.

@@ -31,8 +31,10 @@ bool quiosqueNaFrente() {
   return dono == quiosque;
 }
 
-// Alt's release held; given again after a key between, so that no menu opens.
-void mascararAlt(const KBDLLHOOKSTRUCT& alt) {
+// Alt's release held; given again after a key between, so that no menu
+// opens. Whether it was: if not, the release goes as it came, or Alt would
+// stay down.
+bool mascararAlt(const KBDLLHOOKSTRUCT& alt) {
   INPUT teclas[3] = {};
   for (INPUT& t : teclas) {
     t.type = INPUT_KEYBOARD;
@@ -43,7 +45,7 @@ void mascararAlt(const KBDLLHOOKSTRUCT& alt) {
   teclas[2].ki.wVk = static_cast<WORD>(alt.vkCode);
   teclas[2].ki.wScan = static_cast<WORD>(alt.scanCode);
   teclas[2].ki.dwFlags = KEYEVENTF_KEYUP | (alt.flags & LLKHF_EXTENDED ? KEYEVENTF_EXTENDEDKEY : 0);
-  SendInput(3, teclas, sizeof(INPUT));
+  return SendInput(3, teclas, sizeof(INPUT)) == 3;
 }
 
 // The system's own view of a key that went through, as of the events
@@ -75,8 +77,8 @@ LRESULT CALLBACK aoTeclarNoGancho(int codigo, WPARAM mensagem, LPARAM dados) {
         case Acao::reter:
           return 1;
         case Acao::mascararAlt:
-          mascararAlt(k);
-          return 1;
+          if (mascararAlt(k)) return 1;
+          break;
         case Acao::passar:
           break;
       }
@@ -126,6 +128,7 @@ struct Atalho {
 Atalho<STICKYKEYS> pegajosas{SPI_GETSTICKYKEYS, SPI_SETSTICKYKEYS, SKF_HOTKEYACTIVE};  // five Shifts
 Atalho<FILTERKEYS> filtro{SPI_GETFILTERKEYS, SPI_SETFILTERKEYS, FKF_HOTKEYACTIVE};    // right Shift held
 Atalho<TOGGLEKEYS> alternancia{SPI_GETTOGGLEKEYS, SPI_SETTOGGLEKEYS, TKF_HOTKEYACTIVE};  // Num Lock held
+Atalho<MOUSEKEYS> mouse{SPI_GETMOUSEKEYS, SPI_SETMOUSEKEYS, MKF_HOTKEYACTIVE};  // left Alt+left Shift+Num Lock
 
 // For the session only: nothing saved to the user's profile (no
 // SPIF_UPDATEINIFILE), so a watchman that falls leaves them to the next sign-in.
@@ -140,21 +143,33 @@ void desligar(Atalho<Ajustes>& a) {
   a.desligado = SystemParametersInfoW(a.gravar, sizeof(Ajustes), &sem, 0);
 }
 
+// Only the shortcut's bit is put back: whatever else a person changed
+// meanwhile (in Settings) stays as they left it.
 template <class Ajustes>
 void religar(Atalho<Ajustes>& a) {
-  if (a.desligado) SystemParametersInfoW(a.gravar, sizeof(Ajustes), &a.antes, 0);
-  a.desligado = false;
+  if (!std::exchange(a.desligado, false)) return;
+  Ajustes agora{};
+  agora.cbSize = sizeof(Ajustes);
+  if (!SystemParametersInfoW(a.ler, sizeof(Ajustes), &agora, 0)) return;
+  agora.dwFlags |= a.bit;
+  SystemParametersInfoW(a.gravar, sizeof(Ajustes), &agora, 0);
 }
 
 }  // namespace
 
 void guardarTeclado(unsigned long processo) {
   guardado = processo;
-  if (!processo || linha) return;
+  if (!processo) return;
+  if (linha && WaitForSingleObject(linha, 0) == WAIT_OBJECT_0) {  // one that ended late
+    CloseHandle(linha);
+    linha = nullptr;
+  }
+  if (linha) return;
   linha = CreateThread(nullptr, 0, guardarNaLinha, nullptr, 0, &idDaLinha);
   desligar(pegajosas);
   desligar(filtro);
   desligar(alternancia);
+  desligar(mouse);
 }
 
 bool tecladoReposto() { return reposto.exchange(false); }
@@ -167,11 +182,14 @@ void soltarTeclado() {
     while (!PostThreadMessageW(idDaLinha, WM_QUIT, 0, 0) && WaitForSingleObject(linha, kIntervaloDeProcura) == WAIT_TIMEOUT &&
            GetTickCount64() < ate) {
     }
-    WaitForSingleObject(linha, kFechamento);
-    CloseHandle(linha);
-    linha = nullptr;
+    // A thread that did not end keeps its hook: it is not started twice.
+    if (WaitForSingleObject(linha, kFechamento) == WAIT_OBJECT_0) {
+      CloseHandle(linha);
+      linha = nullptr;
+    }
   }
   religar(pegajosas);
   religar(filtro);
   religar(alternancia);
+  religar(mouse);
 }
