@@ -271,10 +271,14 @@ Decisao paginaAcabou(EstadoDoVigia& e, const Fato& f) {
   });
 }
 
+const JanelaDoNavegador* achar(const std::vector<JanelaDoNavegador>& janelas, std::uintptr_t j) {
+  const auto w = std::find_if(janelas.begin(), janelas.end(), [&](const JanelaDoNavegador& w) { return w.alca == j; });
+  return w == janelas.end() ? nullptr : &*w;
+}
+
 std::string tituloDe(const std::vector<JanelaDoNavegador>& janelas, std::uintptr_t j) {
-  for (const JanelaDoNavegador& w : janelas)
-    if (w.alca == j) return w.titulo;
-  return {};
+  const JanelaDoNavegador* w = achar(janelas, j);
+  return w ? w->titulo : std::string();
 }
 
 // The kiosk browser's visible windows, as the platform reported them. The
@@ -291,9 +295,7 @@ std::string tituloDe(const std::vector<JanelaDoNavegador>& janelas, std::uintptr
 Decisao outrasJanelas(EstadoDoVigia& e, const Fato& f, Decisao d) {
   d.passo = Passo::acompanhar;
   const std::vector<JanelaDoNavegador>& janelas = f.janelas;
-  const auto aberta = [&](std::uintptr_t j) {
-    return std::any_of(janelas.begin(), janelas.end(), [&](const JanelaDoNavegador& w) { return w.alca == j; });
-  };
+  const auto aberta = [&](std::uintptr_t j) { return achar(janelas, j) != nullptr; };
   const auto raiz = [](const JanelaDoNavegador& w) { return w.dona ? w.dona : w.alca; };
   if (!e.janelaDoQuiosque && !janelas.empty()) {
     const auto frente = std::find_if(janelas.begin(), janelas.end(), [&](const auto& w) { return aberta(raiz(w)); });
@@ -320,9 +322,6 @@ Decisao outrasJanelas(EstadoDoVigia& e, const Fato& f, Decisao d) {
     if (!std::exchange(e.outraJanelaDita, true))
       d.registros.push_back(eventoDeOutraJanela(tituloDe(janelas, alvo), e.navegador, e.processo));
   }
-  e.janelasAte = 0;
-  for (const auto& j : fechando)
-    if (!e.janelasAte || j.ate < e.janelasAte) e.janelasAte = j.ate;
   return d;
 }
 
@@ -538,6 +537,13 @@ Decisao decidirPasso(EstadoDoVigia& e, const Fato& f) {
 
 // The keys are held back while the kiosk is up, on its browser, in every
 // step but the last; the platform holds them only while it is in front.
+double janelasDevidas(const EstadoDoVigia& e) {
+  double ate = 0;
+  for (const auto& j : e.fechando)
+    if (!ate || j.ate < ate) ate = j.ate;
+  return ate;
+}
+
 Decisao decidir(EstadoDoVigia& e, const Fato& f) {
   Decisao d = decidirPasso(e, f);
   d.teclasDe = e.quiosqueNoAr && d.passo != Passo::terminar ? e.processo : 0;

@@ -124,7 +124,6 @@ struct EstadoDoVigia {
     double ate;  // when it is to be gone
   };
   std::vector<Fechando> fechando;  // windows beside it asked to close, not yet gone
-  double janelasAte = 0;           // when the windows are to be reported, changed or not (0: at a change only)
   bool outraJanelaDita = false;    // 1011, once a run
   // The row of failures and the wait between starts.
   int espera = 0;
@@ -177,6 +176,10 @@ struct Decisao {
 };
 
 Decisao decidir(EstadoDoVigia& estado, const Fato& fato);
+
+// When the kiosk browser's windows are to be reported, changed or not: the
+// first that a window asked to close is due gone (0: at a change only).
+double janelasDevidas(const EstadoDoVigia& estado);
 
 // The arguments that a successor or Windows' restart is started with.
 std::vector<std::string> comMarca(const std::vector<std::string>& argumentos);

@@ -1202,16 +1202,16 @@ TEST(DecisaoDoVigia, UmaJanelaQueFicaLevaOQuiosque) {
     ASSERT_EQ(r.dar(r.janelas({kQuiosque, kSairDaNova, kNova})).fecharJanelas, std::vector<std::uintptr_t>{200})
         << c.nome;
     // A report is asked for when it is due gone.
-    EXPECT_EQ(r.e.janelasAte, pedido + kJanelaQueFica) << c.nome;
+    EXPECT_EQ(janelasDevidas(r.e), pedido + kJanelaQueFica) << c.nome;
     Decisao d;
     if (c.foiEm >= 0) {
       r.agora = pedido + c.foiEm;
       d = r.dar(r.janelas({kQuiosque}));
-      EXPECT_EQ(r.e.janelasAte, 0) << c.nome;
+      EXPECT_EQ(janelasDevidas(r.e), 0) << c.nome;
     } else {
       r.agora = pedido + kJanelaQueFica - 0.25;
       EXPECT_FALSE(r.dar(r.janelas({kQuiosque, kNova})).fechar) << c.nome;
-      r.agora = r.e.janelasAte;
+      r.agora = janelasDevidas(r.e);
       d = r.dar(r.janelas({kQuiosque, kSairDaNova, kNova}));
     }
     EXPECT_EQ(d.fechar, c.fechar) << c.nome;

@@ -127,7 +127,7 @@ Fato acompanhar(const EstadoDoVigia& e, Acompanhamento& a) {
     acompanhar(e.processo, kRevisao, a);
   }
   // Windows asked to close are reported again when they are due gone.
-  a.janelasAte = e.quiosqueNoAr ? e.janelasAte : 0;
+  a.janelasAte = e.quiosqueNoAr ? janelasDevidas(e) : 0;
   const FimDaEspera fim = proximoDoNavegador(a);
   switch (fim.acontecimento) {
     case Acontecimento::janela: {

@@ -22,16 +22,20 @@ BOOL CALLBACK listarSeDoProcesso(HWND janela, LPARAM dados) {
   return TRUE;
 }
 
-// Whether the shell keeps the window off the screen (Task View, another
-// virtual desktop). dwmapi is loaded when asked, from the system folder:
-// the watchman starts without it.
-bool oculta(HWND janela) {
+// Who keeps the window off the screen, if anyone (DWMWA_CLOAKED: the
+// shell, the app itself; 0: no one). dwmapi is loaded when asked, from the
+// system folder: the watchman starts without it.
+DWORD encoberta(HWND janela) {
   using Atributo = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
   static const auto ler = daDll<Atributo>(L"dwmapi.dll", "DwmGetWindowAttribute");
-  // Only the shell's cloaking: a browser may cloak a window of its own.
   DWORD cloaked = 0;
-  return ler && SUCCEEDED(ler(janela, DWMWA_CLOAKED, &cloaked, sizeof cloaked)) && (cloaked & DWM_CLOAKED_SHELL);
+  return ler && SUCCEEDED(ler(janela, DWMWA_CLOAKED, &cloaked, sizeof cloaked)) ? cloaked : 0;
 }
+
+// Whether the shell keeps the window off the screen (Task View, another
+// virtual desktop). Only the shell's cloaking: a browser may cloak a window
+// of its own.
+bool oculta(HWND janela) { return encoberta(janela) & DWM_CLOAKED_SHELL; }
 
 // Whether a person can see and use the window: Chromium's status bubble
 // and tooltips are top-level windows of their own that no one can click,
@@ -44,10 +48,7 @@ bool usavel(HWND janela) {
     return false;
   wchar_t classe[32];
   if (GetClassNameW(janela, classe, 32) > 0 && lstrcmpW(classe, L"tooltips_class32") == 0) return false;
-  using Atributo = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
-  static const auto ler = daDll<Atributo>(L"dwmapi.dll", "DwmGetWindowAttribute");
-  DWORD cloaked = 0;
-  return !(ler && SUCCEEDED(ler(janela, DWMWA_CLOAKED, &cloaked, sizeof cloaked)) && cloaked);
+  return !encoberta(janela);
 }
 
 // Whether process `h` ends within `ms`.

@@ -130,6 +130,14 @@ Atalho<FILTERKEYS> filtro{SPI_GETFILTERKEYS, SPI_SETFILTERKEYS, FKF_HOTKEYACTIVE
 Atalho<TOGGLEKEYS> alternancia{SPI_GETTOGGLEKEYS, SPI_SETTOGGLEKEYS, TKF_HOTKEYACTIVE};  // Num Lock held
 Atalho<MOUSEKEYS> mouse{SPI_GETMOUSEKEYS, SPI_SETMOUSEKEYS, MKF_HOTKEYACTIVE};  // left Alt+left Shift+Num Lock
 
+template <class Fazer>
+void cadaAtalho(Fazer fazer) {
+  fazer(pegajosas);
+  fazer(filtro);
+  fazer(alternancia);
+  fazer(mouse);
+}
+
 // For the session only: nothing saved to the user's profile (no
 // SPIF_UPDATEINIFILE), so a watchman that falls leaves them to the next sign-in.
 template <class Ajustes>
@@ -166,10 +174,7 @@ void guardarTeclado(unsigned long processo) {
   }
   if (linha) return;
   linha = CreateThread(nullptr, 0, guardarNaLinha, nullptr, 0, &idDaLinha);
-  desligar(pegajosas);
-  desligar(filtro);
-  desligar(alternancia);
-  desligar(mouse);
+  cadaAtalho([](auto& a) { desligar(a); });
 }
 
 bool tecladoReposto() { return reposto.exchange(false); }
@@ -188,8 +193,5 @@ void soltarTeclado() {
       linha = nullptr;
     }
   }
-  religar(pegajosas);
-  religar(filtro);
-  religar(alternancia);
-  religar(mouse);
+  cadaAtalho([](auto& a) { religar(a); });
 }
