@@ -64,7 +64,10 @@
 //                              incognito one, the task manager), one for each MS;
 //   NAVEGADOR_JANELA_DONA=MS   MS ms after its first window shows, it opens a
 //                              window owned by that one, "Janela da página" (a
-//                              page's dialog). Each of these windows writes, in
+//                              page's dialog);
+//   NAVEGADOR_BOLHA=MS         MS ms after its first window shows, it opens an
+//                              unowned window that no click reaches ("bolha"),
+//                              as Chromium's status bubble is. Each of these windows writes, in
 //                              "janelas-<pid>.txt" in GRAVADOR_PASTA, a line as it
 //                              opens and as it goes ("outra1 aberta <us>", "outra1
 //                              fechada <us>", "dona …"), on the performance
@@ -108,22 +111,27 @@ HWND primeira = nullptr;
 int outras = 0;
 std::map<HWND, std::wstring> nomes;
 
-void anotarJanela(const std::wstring& nome, const wchar_t* como) {
+// One line appended to the record "<registro>-<pid>.txt" in GRAVADOR_PASTA (ASCII).
+void anotar(const wchar_t* registro, const std::wstring& linha) {
   if (pasta.empty()) return;
-  const std::wstring arquivo = pasta + L"\\janelas-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+  const std::wstring arquivo =
+      pasta + L"\\" + registro + L"-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
   const HANDLE h = CreateFileW(arquivo.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return;
-  const std::wstring linha = nome + L" " + como + L" " + std::to_wstring(agoraMicros()) + L"\n";
-  const std::string bytes(linha.begin(), linha.end());  // ASCII
+  const std::string bytes(linha.begin(), linha.end());
   DWORD escritos;
-  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &escritos, nullptr);
+  WriteFile(h, (bytes + "\n").data(), static_cast<DWORD>(bytes.size() + 1), &escritos, nullptr);
   CloseHandle(h);
 }
 
-void abrirAoLado(const std::wstring& nome, const wchar_t* titulo, HWND dona) {
-  const HWND j = CreateWindowExW(0, L"NavegadorFalso", titulo, dona ? WS_POPUP | WS_CAPTION : WS_OVERLAPPEDWINDOW,
-                                 60, 60, 320, 200, dona, nullptr, instancia, nullptr);
+void anotarJanela(const std::wstring& nome, const wchar_t* como) {
+  anotar(L"janelas", nome + L" " + como + L" " + std::to_wstring(agoraMicros()));
+}
+
+void abrirAoLado(const std::wstring& nome, const wchar_t* titulo, HWND dona, DWORD estilo, DWORD estendido = 0) {
+  const HWND j = CreateWindowExW(estendido, L"NavegadorFalso", titulo, estilo, 60, 60, 320, 200, dona, nullptr,
+                                 instancia, nullptr);
   if (!j) return;
   nomes[j] = nome;
   ShowWindow(j, SW_SHOWNOACTIVATE);
@@ -137,14 +145,22 @@ void agendarJanelasAoLado() {
     wchar_t* fim = nullptr;
     SetTimer(nullptr, 0, std::wcstoul(c, &fim, 10), [](HWND, UINT, UINT_PTR id, DWORD) {
       KillTimer(nullptr, id);
-      abrirAoLado(L"outra" + std::to_wstring(++outras), L"Nova janela \u2013 Navegador", nullptr);
+      abrirAoLado(L"outra" + std::to_wstring(++outras), L"Nova janela \u2013 Navegador", nullptr,
+                  WS_OVERLAPPEDWINDOW);
     });
     c = *fim == L',' ? fim + 1 : fim;
   }
   if (!dona.empty())
     SetTimer(nullptr, 0, std::wcstoul(dona.c_str(), nullptr, 10), [](HWND, UINT, UINT_PTR id, DWORD) {
       KillTimer(nullptr, id);
-      abrirAoLado(L"dona", L"Janela da p\u00e1gina", primeira);
+      abrirAoLado(L"dona", L"Janela da p\u00e1gina", primeira, WS_POPUP | WS_CAPTION);
+    });
+  const std::wstring bolha = ambiente(L"NAVEGADOR_BOLHA");
+  if (!bolha.empty())
+    SetTimer(nullptr, 0, std::wcstoul(bolha.c_str(), nullptr, 10), [](HWND, UINT, UINT_PTR id, DWORD) {
+      KillTimer(nullptr, id);
+      // As Chromium's status bubble: a window of its own, owned by none, that no click reaches.
+      abrirAoLado(L"bolha", L"", nullptr, WS_POPUP, WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE);
     });
 }
 
@@ -157,16 +173,7 @@ int visiveis() {
   return n;
 }
 
-// One line of the record of keys, appended.
-void anotarTecla(const std::string& linha) {
-  if (pasta.empty()) return;
-  const std::wstring caminho = pasta + L"\\teclas-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
-  const HANDLE h = CreateFileW(caminho.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return;
-  DWORD escritos;
-  WriteFile(h, (linha + "\n").data(), static_cast<DWORD>(linha.size() + 1), &escritos, nullptr);
-  CloseHandle(h);
-}
+void anotarTecla(const std::wstring& linha) { anotar(L"teclas", linha); }
 
 std::wstring titulo() {
   const std::wstring t = ambiente(L"NAVEGADOR_TITULO");
@@ -186,12 +193,12 @@ void abrirJanela() {
 
 LRESULT CALLBACK janelaVisivel(HWND j, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_KEYDOWN || m == WM_SYSKEYDOWN) {
-    char codigo[8];
-    wsprintfA(codigo, "%02X", static_cast<unsigned>(w));
+    wchar_t codigo[8];
+    wsprintfW(codigo, L"%02X", static_cast<unsigned>(w));
     anotarTecla(codigo);
   }
   if (m == WM_SYSCOMMAND && (w & 0xFFF0) == SC_KEYMENU) {
-    anotarTecla("menu");
+    anotarTecla(L"menu");
     return 0;
   }
   if (m == WM_CLOSE) {

@@ -78,14 +78,16 @@ class OutrasJanelas(unittest.TestCase):
     """The browser's windows beside the kiosk's (a new window, an incognito
     one, the task manager: the stand-in's "Nova janela") are closed within a
     second, and said once a run; a dialog of the page, a window owned by the
-    kiosk's, stays. Wine 8 gives the watchman no WinEvent of another
+    kiosk's, stays, and so does a window that no click reaches (Chromium's
+    status bubble). Wine 8 gives the watchman no WinEvent of another
     process's windows: it finds them at the pace of its search for page
     processes, where Windows' EVENT_OBJECT_SHOW says them at once."""
 
     def test_outras_janelas_fecham_e_a_da_pagina_fica(self):
         # Past the watchman's first sight of the kiosk's window, on a loaded
         # machine: which window is the kiosk's is learned there.
-        cena, vigia, navegador = iniciar(self, {"NAVEGADOR_OUTRA_JANELA": "3000,5000", "NAVEGADOR_JANELA_DONA": "2500"})
+        cena, vigia, navegador = iniciar(self, {"NAVEGADOR_OUTRA_JANELA": "3000,5000", "NAVEGADOR_JANELA_DONA": "2500",
+                                                "NAVEGADOR_BOLHA": "2500"})
         arquivo = os.path.join(unix(cena.registros), "janelas-%d.txt" % navegador)
 
         def momentos():
@@ -100,8 +102,11 @@ class OutrasJanelas(unittest.TestCase):
             m = momentos()
             self.assertLess(m[(nome, "fechada")] - m[(nome, "aberta")], 1, m)
         self.assertIn(("dona", "aberta"), momentos())
-        self.assertFalse(esperar(lambda: ("dona", "fechada") in momentos() or len(cena.inicios()) > 1, 3),
-                         "the page's dialog or the kiosk was closed: %s" % momentos())
+        self.assertIn(("bolha", "aberta"), momentos())
+        # Neither the page's dialog nor a window that no one can use (a status bubble) is closed.
+        self.assertFalse(esperar(lambda: ("dona", "fechada") in momentos() or ("bolha", "fechada") in momentos() or
+                                 len(cena.inicios()) > 1, 3),
+                         "the page's dialog, the bubble or the kiosk was closed: %s" % momentos())
         self.assertTrue(vivo(navegador))
         ditas = [e for e in cena.eventos() if e[0] == 1011]
         self.assertEqual(len(ditas), 1, cena.eventos())
