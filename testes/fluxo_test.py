@@ -241,7 +241,7 @@ class Fluxo(unittest.TestCase):
     def test_o_quiosque_fica_quiosque_no_edge(self):
         # With the watchman guarding the real Edge: Ctrl+N and the Windows
         # key sent as a person's, the kiosk still the one window and in
-        # front; Sticky Keys' shortcut off in the session and not in what the
+        # front; the accessibility shortcuts off in the session and not in what the
         # user saved; Ocioso at 1 and a customer's input, a fresh start, and
         # Ocioso put back whatever happened. The stop step checks the
         # shortcut back.
@@ -256,6 +256,7 @@ class Fluxo(unittest.TestCase):
             ("gone within a second", "($ido - $visto).TotalSeconds -gt 1"),
             ("with a 1011", "@(Eventos $marca | Where-Object Id -eq 1011).Count"),
             ("the shortcut off in the session", "if ($sessao -band 4)"),
+            ("Mouse Keys' too", "@{ Nome = 'Mouse Keys'; Acao = 0x0036; Tamanho = 28; Chave = 'MouseKeys' }"),
             ("Ocioso at one minute", "Set-ItemProperty -Path $chave -Name Ocioso -Value '1'"),
             ("after a customer", "$_.Properties[0].Value -eq 'depois de um cliente'"),
             ("a new kiosk", "$script:renovado.Id -ne $quiosque.Id"),
